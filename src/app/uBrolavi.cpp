@@ -16,7 +16,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DatabaseLocation.h"
 #include "platform/core/Errors.h"
-#include "platform/core/FilterExpression.h"
 #include "platform/core/Formats.h"
 #include "platform/widgets/Branding.h"
 #include "platform/widgets/DataWidgets.h"
@@ -233,17 +232,9 @@ void showCashSaleForWalkIn() {
 } // namespace
 
 void TTelaInicial::BVendas_rapidasClick() {
-    // Found or made in one unit of its own, so that two tills starting the first quick sale make one.
-    Customers(*DM).walkInCustomer();
-    TableDataset& customers = DM->TabCadCli;
-    customers.open();
-    customers.refilter(QStringLiteral("NOME LIKE") + FilterExpression::quoted(LedgerWords::WalkInCustomer));
-    customers.first();
-    TableDataset& ledger = DM->TabDividas;
-    ledger.open();
+    Customers(*DM).chooseWalkInCustomer();
     // This till's quick sale lists and pays its own items, not those other tills ring up at the same time.
     DM->beginCashSale();
-    DM->filterCustomerLedger(LedgerWords::cashAccountCondition());
     showCashSaleForWalkIn();
 }
 

@@ -190,9 +190,7 @@ void TFVendasAvista::customerPicked() {
     DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
     if (!FPesquisaCli->customerChosen())
         return;
-    DM->TabDividas.open();
     DM->beginCashSale();
-    DM->filterCustomerLedger(LedgerWords::cashAccountCondition());
     Edit1->clear();
     Edit2->clear();
     Edit3->setText(QString());

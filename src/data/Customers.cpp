@@ -47,6 +47,7 @@ void Customers::deleteCurrent() {
 namespace {
 
 // The walk-in customer's code, as the name filter of the quick sale finds it (exactly that name), or null.
+// CODIGO+0 sorts the few of that name instead of walking every customer's key up to it.
 QVariant walkInCode(Connection& connection) {
     const TableSchema& customers = connection.schema(QStringLiteral("TABCADCLI"));
     QVariantList params;
@@ -54,7 +55,7 @@ QVariant walkInCode(Connection& connection) {
         FilterExpression::textEquality(QStringLiteral("NOME"), LedgerWords::WalkInCustomer, params, false,
                                        customers.columns[customers.indexOf(QStringLiteral("NOME"))].length);
     return connection.selectValue(QStringLiteral("select first 1 CODIGO from TABCADCLI where ") + named +
-                                      QStringLiteral(" order by CODIGO"),
+                                      QStringLiteral(" order by CODIGO+0"),
                                   params);
 }
 
@@ -84,4 +85,18 @@ int Customers::walkInCustomer() {
             throw;
         return found.toInt();
     }
+}
+
+void Customers::chooseWalkInCustomer() {
+    TableDataset& customers = m_dm.TabCadCli;
+    // Filtered before opening, so that the table is read once, by its own name filter: when that finds the
+    // customer, which is every time but the first, no statement of its own looks for it.
+    customers.refilter(QStringLiteral("NOME LIKE") + FilterExpression::quoted(LedgerWords::WalkInCustomer));
+    customers.open();
+    if (customers.isEmpty()) {
+        // Found or made in one unit of its own, so that two tills starting the first quick sale make one.
+        walkInCustomer();
+        customers.refresh();
+    }
+    customers.first();
 }

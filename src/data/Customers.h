@@ -26,6 +26,8 @@ public:
     // make one: both take the same next code, so the primary key holds the second until the first commits and
     // then refuses it, and the second finds the first one's customer.
     int walkInCustomer();
+    // The customers narrowed to the walk-in customer, created when there is none, and it current.
+    void chooseWalkInCustomer();
 
 private:
     TDM& m_dm;

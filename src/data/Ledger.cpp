@@ -144,13 +144,14 @@ Settlement Ledger::settleAll(const QVariant& customer, const QString& formOfPaym
         done.paidAt = Clock::now();
         done.formOfPayment = formOfPayment;
         // The entries are read in the unit that pays them, so the receipt lists what was paid, and the unit's
-        // one snapshot makes the update pay exactly the entries read.
+        // one snapshot makes the update pay exactly the entries read. CODIGO+0 sorts the customer's few
+        // entries instead of walking the whole ledger's key.
         Transaction unit(m_dm.FDConnection1);
         const QString which = cashSale ? QStringLiteral("PARCELA = ?") : QStringLiteral("CONTA <> ?");
         for (const Row& r : m_dm.FDConnection1.select(
                  QStringLiteral("select DESCRICAO, PARCELA, DATA_VENC, VALOR from TABDIVIDAS "
                                 "where CLIENTE = ? and STATUS_PAG = ? and ") +
-                     which + QStringLiteral(" order by CODIGO"),
+                     which + QStringLiteral(" order by CODIGO+0"),
                  {customer, Open, cashSale ? CashSale : CashAccount})) {
             done.entries.append({r[0].toString(), r[1].toString(), r[2].toDate(), r[3].value<Currency>()});
             done.paid += done.entries.last().value;

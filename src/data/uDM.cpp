@@ -1,5 +1,6 @@
 #include "data/uDM.h"
 
+#include "data/Ledger.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FilterExpression.h"
 
@@ -65,6 +66,12 @@ void TDM::filterCustomerLedger(const QString& accountCondition) {
 }
 
 void TDM::beginCashSale() {
+    // The items are read before the highest code: all of them are then at or below it, and nothing another
+    // till rang up has to be looked for yet. Filtered before opening, so that the ledger is read once.
+    m_cashSale.reset();
+    filterCustomerLedger(LedgerWords::cashAccountCondition());
+    TabDividas.open();
+    TabDividas.first();
     m_cashSale =
         CashSale{TabCadCliCODIGO.value(),
                  FDConnection1.selectValue(QStringLiteral("select max(CODIGO) from TABDIVIDAS")).toLongLong(),

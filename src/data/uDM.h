@@ -148,7 +148,8 @@ public:
 
     // A cash sale's own items: the current customer's open cash-sale items when the sale starts, and those it
     // rings up until it ends. Items another till rings up for the same customer meanwhile (the walk-in
-    // customer above all) are that till's to list and to pay.
+    // customer above all) are that till's to list and to pay. Starting leaves the ledger open on the sale's
+    // items, already read.
     void beginCashSale();
     void cashItemRungUp(const QVariant& customer, int code);
     void endCashSale();

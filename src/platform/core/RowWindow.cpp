@@ -9,10 +9,10 @@ void RowWindow::set(QVector<Row> rows, int start, bool headComplete, bool tailCo
     m_tailComplete = tailComplete;
 }
 
-void RowWindow::setReadForward(QVector<Row> rows, int start, bool headComplete) {
-    const bool tail = rows.size() <= Chunk;
+void RowWindow::setReadForward(QVector<Row> rows, int start, bool headComplete, int chunk) {
+    const bool tail = rows.size() <= chunk;
     if (!tail)
-        rows.resize(Chunk);
+        rows.resize(chunk);
     set(std::move(rows), start, headComplete, tail);
 }
 

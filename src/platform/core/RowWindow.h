@@ -13,12 +13,15 @@ public:
     static constexpr int Chunk = 200;
     // A read asks for one row more than a chunk, to learn whether more follow.
     static constexpr int ReadSize = Chunk + 1;
+    // The first read of a view that may be long: a grid's screenful and some, the rest as it scrolls.
+    static constexpr int ScreenChunk = 50;
 
     void setKeyColumn(int column) { m_keyColumn = column; }
 
     void set(QVector<Row> rows, int start, bool headComplete, bool tailComplete);
-    // Rows read forward from a start with ReadSize: the tail is complete when no more than a chunk came.
-    void setReadForward(QVector<Row> rows, int start, bool headComplete);
+    // Rows read forward from a start, asking for one more than chunk: the tail is complete when no more than
+    // the chunk came.
+    void setReadForward(QVector<Row> rows, int start, bool headComplete, int chunk = Chunk);
     // Rows read backward (highest key first) with ReadSize, ending before the position end (-1 while
     // unknown): the head is complete when no more than a chunk came.
     void setReadBackward(QVector<Row> rows, int end, bool tailComplete);

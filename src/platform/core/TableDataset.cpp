@@ -136,9 +136,10 @@ void TableDataset::loadFirst() {
     forgetView();
     m_cursor.reload.due = false;
     m_cursor.reload.key.reset();
-    QVector<Row> rows = m_reader.first(RowWindow::ReadSize);
+    const int chunk = keyed() ? m_reader.firstChunk() : RowWindow::Chunk;
+    QVector<Row> rows = m_reader.first(chunk + 1);
     if (keyed())
-        m_window.setReadForward(std::move(rows), 0, true);
+        m_window.setReadForward(std::move(rows), 0, true, chunk);
     else
         m_window.set(std::move(rows), 0, true, true);
     if (m_window.isEmpty())

@@ -77,6 +77,25 @@ QVector<Row> TableReader::fetch(const QString& extraCondition, const QVariantLis
     return m_connection.select(sql, params, &types);
 }
 
+int TableReader::firstChunk() const {
+    // A view an index picks few rows of comes whole in one read (a customer's ledger, then summed in memory);
+    // one that may be long comes a screenful first, which is what a grid shows at once.
+    if (m_filtered) {
+        switch (m_filter.selectivity()) {
+        case FilterExpression::Selectivity::Equality:
+            return RowWindow::Chunk;
+        case FilterExpression::Selectivity::Prefix:
+            // Counted anyway to choose the plan.
+            if (m_visibleCount() <= RowWindow::Chunk)
+                return RowWindow::Chunk;
+            break;
+        case FilterExpression::Selectivity::None:
+            break;
+        }
+    }
+    return RowWindow::ScreenChunk;
+}
+
 QVector<Row> TableReader::first(int limit) const {
     return fetch(QString(), {}, false, limit);
 }

@@ -36,6 +36,8 @@ public:
     // The visible rows as what follows "from" in a statement, for counts and sums.
     QString source(QVariantList& params) const;
 
+    // How many rows the first read of the view takes (one more is asked for).
+    int firstChunk() const;
     QVector<Row> first(int limit) const;
     QVector<Row> last(int limit) const;
     QVector<Row> after(qlonglong key, int limit) const;
