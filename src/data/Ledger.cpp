@@ -144,17 +144,23 @@ Settlement Ledger::settleAll(const QVariant& customer, const QString& formOfPaym
         done.paidAt = Clock::now();
         done.formOfPayment = formOfPayment;
         // The entries are read in the unit that pays them, so the receipt lists what was paid, and the unit's
-        // one snapshot makes the update pay exactly the entries read. CODIGO+0 sorts the customer's few
-        // entries instead of walking the whole ledger's key.
+        // one snapshot makes the update pay exactly the entries read. One read takes every open entry: the
+        // engine marks those the update's condition pays, and the others are what the customer still owes
+        // afterwards. CODIGO+0 sorts the customer's few entries instead of walking the whole ledger's key.
         Transaction unit(m_dm.FDConnection1);
         const QString which = cashSale ? QStringLiteral("PARCELA = ?") : QStringLiteral("CONTA <> ?");
         for (const Row& r : m_dm.FDConnection1.select(
-                 QStringLiteral("select DESCRICAO, PARCELA, DATA_VENC, VALOR from TABDIVIDAS "
-                                "where CLIENTE = ? and STATUS_PAG = ? and ") +
-                     which + QStringLiteral(" order by CODIGO+0"),
-                 {customer, Open, cashSale ? CashSale : CashAccount})) {
-            done.entries.append({r[0].toString(), r[1].toString(), r[2].toDate(), r[3].value<Currency>()});
-            done.paid += done.entries.last().value;
+                 QStringLiteral("select DESCRICAO, PARCELA, DATA_VENC, VALOR, case when ") + which +
+                     QStringLiteral(" then 1 else 0 end from TABDIVIDAS where CLIENTE = ? and STATUS_PAG = ? "
+                                    "order by CODIGO+0"),
+                 {cashSale ? CashSale : CashAccount, customer, Open})) {
+            const Currency value = r[3].value<Currency>();
+            if (r[4].toInt() != 1) {
+                done.stillOpen += value;
+                continue;
+            }
+            done.entries.append({r[0].toString(), r[1].toString(), r[2].toDate(), value});
+            done.paid += value;
         }
         if (done.entries.isEmpty() || done.paid != shown)
             throw AccountChanged();
@@ -171,7 +177,6 @@ Settlement Ledger::settleAll(const QVariant& customer, const QString& formOfPaym
         update.setParam(QStringLiteral("DPAG"), done.paidAt);
         update.setParam(QStringLiteral("TP"), formOfPayment);
         update.execSql();
-        done.stillOpen = stillOpen(customer);
         unit.commit();
         return done;
     });
