@@ -367,6 +367,9 @@ void TFPagamentos::Edit1Enter() {
 }
 
 void TFPagamentos::BConfirmarClick() {
+    // The grid and the totals hear of the ledger once, when it is filtered again after the payment, instead
+    // of also reading it as the payment's unit ends.
+    ControlsDisabled quiet(DM->TabDividas);
     // Whatever the outcome, the caller's view is shown again and the amount field emptied.
     struct Closing {
         TFPagamentos* screen;

@@ -148,6 +148,7 @@ Settlement Ledger::settleAll(const QVariant& customer, const QString& formOfPaym
         // engine marks those the update's condition pays, and the others are what the customer still owes
         // afterwards. CODIGO+0 sorts the customer's few entries instead of walking the whole ledger's key.
         Transaction unit(m_dm.FDConnection1);
+        unit.writesOnly({m_dm.TabDividas.tableName()});
         const QString which = cashSale ? QStringLiteral("PARCELA = ?") : QStringLiteral("CONTA <> ?");
         for (const Row& r : m_dm.FDConnection1.select(
                  QStringLiteral("select DESCRICAO, PARCELA, DATA_VENC, VALOR, case when ") + which +

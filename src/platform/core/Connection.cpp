@@ -274,6 +274,17 @@ void Connection::beginTransaction(Isolation isolation) {
         throw DatasetStateError(QStringLiteral("Já existe uma transação em andamento"));
     startTransaction(&m_db, &m_unit, isolation);
     m_inTransaction = true;
+    m_unitTables.reset();
+}
+
+void Connection::unitWritesOnly(const QStringList& tables) {
+    m_unitTables.emplace();
+    for (const QString& t : tables)
+        m_unitTables->insert(t.toUpper());
+}
+
+bool Connection::endedUnitMayHaveWritten(const QString& table) const {
+    return !m_endedUnitTables || m_endedUnitTables->contains(table.toUpper());
 }
 
 void Connection::commitTransaction() {
@@ -283,11 +294,13 @@ void Connection::commitTransaction() {
     } catch (...) {
         rollbackQuietly(&m_unit);
         m_inTransaction = false;
+        m_endedUnitTables.reset();
         emit transactionEnded(false);
         throw;
     }
     m_unit = 0;
     m_inTransaction = false;
+    m_endedUnitTables = std::exchange(m_unitTables, std::nullopt);
     emit transactionEnded(true);
 }
 
@@ -297,6 +310,7 @@ void Connection::rollbackTransaction() {
     releaseUnitStatements();
     rollbackQuietly(&m_unit);
     m_inTransaction = false;
+    m_endedUnitTables.reset();
     emit transactionEnded(false);
 }
 

@@ -8,10 +8,12 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <ibase.h>
 #include <memory>
+#include <optional>
 
 class Cursor;
 class FirebirdStatement;
@@ -74,6 +76,12 @@ public:
     void beginTransaction(Isolation isolation = Isolation::Snapshot);
     void commitTransaction();
     void rollbackTransaction();
+    // The unit under way writes only these tables (names as the catalogue has them); when it commits, only
+    // what shows them is read again. A unit that says nothing may have written any table.
+    void unitWritesOnly(const QStringList& tables);
+    // While transactionEnded is being told: whether the unit that ended may have changed the table. A unit
+    // rolled back or failing to commit may have left any dataset's rows out of date.
+    bool endedUnitMayHaveWritten(const QString& table) const;
 
     // Called around every database call (the screens show the wait cursor).
     static void setBusyHook(std::function<void(bool)> hook);
@@ -100,6 +108,8 @@ private:
     TextEncoding m_encoding = TextEncoding::Utf8;
 
     bool m_inTransaction = false;
+    std::optional<QSet<QString>> m_unitTables;           // as the unit under way said
+    std::optional<QSet<QString>> m_endedUnitTables;      // of the unit that ended last, committed
     QHash<QString, FirebirdStatement*> m_unitStatements; // prepared once per unit of work
     QSet<Cursor*> m_cursors;
     QHash<QString, TableSchema> m_schemas;

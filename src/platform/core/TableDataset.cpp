@@ -578,7 +578,7 @@ void TableDataset::repositionAfterChange(std::optional<qlonglong> key, bool wasS
 }
 
 void TableDataset::onTransactionEnded() {
-    if (!isOpen())
+    if (!isOpen() || !m_connection.endedUnitMayHaveWritten(m_table))
         return;
     // The unit's rows are now either committed or gone: show the database as it is.
     if (m_state == State::Edit || m_state == State::Insert)

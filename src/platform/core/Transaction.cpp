@@ -23,6 +23,10 @@ Transaction::~Transaction() {
     }
 }
 
+void Transaction::writesOnly(const QStringList& tables) {
+    m_connection.unitWritesOnly(tables);
+}
+
 void Transaction::commit() {
     m_done = true;
     m_connection.commitTransaction();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 
+#include <QStringList>
 #include <type_traits>
 
 class Connection;
@@ -15,7 +16,8 @@ enum class Isolation {
 // A unit of work that is all or nothing: everything run on the connection while it lives (datasets' posts and
 // deletes, next codes, a screen's own statements) joins it and sees its own rows. It rolls back in its
 // destructor unless committed, so an error anywhere in the unit leaves the database as it was; either way the
-// open datasets then read the database again. Units do not nest.
+// open datasets then read the database again (after a commit, only those of the tables the unit said it
+// writes, when it said so). Units do not nest.
 class Transaction {
 public:
     explicit Transaction(Connection& connection, Isolation isolation = Isolation::Snapshot);
@@ -24,6 +26,8 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     void commit();
+    // The unit writes only these tables: at its end, only what shows them is read again.
+    void writesOnly(const QStringList& tables);
 
 private:
     Connection& m_connection;
