@@ -404,6 +404,50 @@ TEST_F(Dataset, AUnitThatFailsLeavesTheDatabaseAsItWas) {
         << "units do not nest";
 }
 
+// The customer's name is changed inside the unit behind the customers' dataset, as a unit that said it writes
+// the ledger only would not: whether the dataset shows it tells whether it read again.
+TEST_F(Dataset, AfterAUnitThatSaysWhatItWritesOnlyThoseTablesAreReadAgain) {
+    struct Case {
+        const char* name;
+        QStringList writesOnly; // empty: says nothing
+        bool commit;
+        bool customersReadAgain;
+    };
+    const Case cases[] = {
+        {"says nothing", {}, true, true},
+        {"the ledger only", {QStringLiteral("TabDividas")}, true, false},
+        {"both", {QStringLiteral("TABDIVIDAS"), QStringLiteral("TABCADCLI")}, true, true},
+        {"the ledger only, rolled back", {QStringLiteral("TABDIVIDAS")}, false, true},
+    };
+    int code = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++code;
+        addCustomer(code, QStringLiteral("A"));
+        tables.customers.open();
+        tables.customers.setFilter(QStringLiteral("CODIGO ='") + QString::number(code) + u'\'');
+        tables.customers.setFiltered(true);
+        tables.ledger.open();
+        tables.ledger.setFilter(QStringLiteral("Cliente LIKE'") + QString::number(code) + u'\'');
+        tables.ledger.setFiltered(true);
+        EXPECT_EQ(customerName.asString(), QStringLiteral("A"));
+        EXPECT_EQ(tables.ledger.recordCount(), 0);
+        {
+            Transaction unit(tables.connection);
+            if (!c.writesOnly.isEmpty())
+                unit.writesOnly(c.writesOnly);
+            addEntry(code, code, "10,00");
+            tables.connection.execute(QStringLiteral("update TABCADCLI set NOME = 'B' where CODIGO = ?"),
+                                      {code});
+            if (c.commit)
+                unit.commit();
+        }
+        EXPECT_EQ(tables.ledger.recordCount(), c.commit ? 1 : 0) << "the ledger shows the database";
+        EXPECT_EQ(customerName.asString(), QString::fromLatin1(c.customersReadAgain && c.commit ? "B" : "A"));
+        EXPECT_EQ(tables.customers.recordCount(), 1);
+    }
+}
+
 TEST_F(Dataset, ClosingTheConnectionClosesEveryDatasetAndTheyOpenAgain) {
     addCustomer(1, QStringLiteral("A"));
     tables.customers.open();
