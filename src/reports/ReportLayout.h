@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/PreparedReport.h"
+#include "reports/ReportDocument.h"
 #include "reports/ReportSource.h"
 #include "reports/ReportTemplate.h"
 
@@ -10,6 +11,7 @@
 // fit in what is left of a page starts the next one. The date is the clock's at preparation.
 namespace Report {
 
+// Every page at once (a Document reads them page by page).
 Prepared prepare(const Template& report, Source& source);
 
 } // namespace Report
