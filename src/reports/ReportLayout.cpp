@@ -113,17 +113,25 @@ public:
     bool complete() const { return m_complete; }
     int printed(const QString& band) const { return m_finalCounts.value(band); }
 
-    // Lays out the page (from 0), which must be known.
-    Page page(int index) {
-        if (index != m_next)
+    // Lays out the page (from 0), which must be known. Only counting, the page's items are not made: only
+    // the heights of the bands are measured, to find where the next page starts.
+    Page page(int index, bool countOnly = false) {
+        // A state reached by counting carries a band measured for its height alone.
+        if (index != m_next || (m_counted && !countOnly)) {
+            m_countOnly = countOnly;
             restore(index);
+        }
+        m_countOnly = countOnly;
         Page out = nextPage();
+        m_counted = countOnly;
         ++m_next;
-        if (m_phase == Phase::Done && !m_complete) {
+        if (m_phase == Phase::Done) {
+            if (!m_complete)
+                m_finalCounts = m_counts;
             m_complete = true;
-            m_finalCounts = m_counts;
-        } else if (m_next == m_starts.size())
+        } else if (m_next == m_starts.size()) {
             m_starts.append(checkpoint());
+        }
         return out;
     }
 
@@ -276,6 +284,9 @@ private:
         m.height = band.height;
         m.objects.reserve(band.objects.size());
         for (const Object& o : band.objects) {
+            // Counting pages needs only what makes a band taller.
+            if (m_countOnly && !(o.wraps && o.stretches))
+                continue;
             Placed p;
             p.object = &o;
             p.rect = o.rect;
@@ -341,6 +352,10 @@ private:
     }
 
     void put(const Band& band, const Measured& m) {
+        if (m_countOnly) {
+            m_y += m.height;
+            return;
+        }
         Page& page = *m_page;
         const QPointF origin(m_report.margins.left(), m_y);
         if (band.framed) {
@@ -390,6 +405,8 @@ private:
     bool m_complete = false;
     QHash<QString, int> m_finalCounts;
     int m_next = 0; // the page the state stands before
+    bool m_countOnly = false;
+    bool m_counted = false; // the state was reached by counting
     bool m_started = false;
     Phase m_phase = Phase::Rows;
     int m_tailAt = 0;
@@ -435,9 +452,8 @@ bool Document::complete() const {
 
 bool Document::countFurther(int pages) {
     for (int i = 0; i < pages && !complete(); ++i) {
-        const int frontier = knownPages() - 1;
-        // The page is not kept: only where the next one starts is.
-        keep(-1, m_layout->page(frontier));
+        // Only where the next page starts is kept.
+        m_layout->page(knownPages() - 1, true);
     }
     return complete();
 }
@@ -472,17 +488,16 @@ std::shared_ptr<const Page> Document::page(int index) {
 }
 
 std::shared_ptr<const Page> Document::keep(int index, Page page) {
+    // Room first, so that the new page makes no more than the budget.
+    while (!m_held.isEmpty() && m_held.size() >= m_budget)
+        m_held.removeLast();
     ++*m_alive;
     m_mostHeld = std::max(m_mostHeld, *m_alive);
     std::shared_ptr<const Page> held(new Page(std::move(page)), [alive = m_alive](const Page* p) {
         --*alive;
         delete p;
     });
-    if (index >= 0) {
-        m_held.prepend({index, held});
-        while (m_held.size() > m_budget)
-            m_held.removeLast();
-    }
+    m_held.prepend({index, held});
     return held;
 }
 
