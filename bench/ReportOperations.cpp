@@ -1,5 +1,6 @@
 #include "ReportOperations.h"
 
+#include "HandDrawnReports.h"
 #include "ScreenOperations.h"
 #include "app/uBrolavi.h"
 #include "consultation/uConsulta.h"
@@ -12,13 +13,19 @@
 #include "platform/core/Query.h"
 #include "platform/widgets/ModalHost.h"
 #include "platform/widgets/RadioGroup.h"
+#include "reports/PageView.h"
 #include "reports/PreparedReport.h"
 #include "reports/Printing.h"
+#include "reports/ReportDocument.h"
 #include "reports/ReportPainter.h"
+#include "reports/ReportPreview.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <memory>
 
 namespace Bench {
@@ -30,13 +37,14 @@ constexpr int CashFlowRows = 10'000;
 // Instead of the preview: the prepared pages written as a PDF, and how many rows they print.
 class PdfPrinting : public Printing {
 public:
-    void preview(const Report::Prepared& report, QWidget*) override {
-        Report::writePdf(report, m_dir.filePath(QStringLiteral("report.pdf")));
-        rows = int(report.itemsOf(m_rowObject).size());
-        pages = int(report.pages.size());
+    void preview(Report::Document& report, QWidget*) override {
+        Report::writePdf(report, path());
+        pages = report.pageCount();
+        held = report.mostPagesHeld();
+        rows = report.rowsPrinted(QStringLiteral("MasterData1"));
     }
-    QString answer(const QString& rowObject, const std::function<void()>& print) {
-        m_rowObject = rowObject;
+    QString path() const { return m_dir.filePath(QStringLiteral("report.pdf")); }
+    QString answer(const std::function<void()>& print) {
         rows = -1;
         Printing::install(this);
         try {
@@ -46,24 +54,47 @@ public:
             throw;
         }
         Printing::install(nullptr);
-        return QStringLiteral("rows=%1").arg(rows);
+        return QStringLiteral("rows=%1 pages=%2").arg(rows).arg(pages);
     }
     int rows = -1;
     int pages = 0;
+    int held = 0;
 
 private:
     QTemporaryDir m_dir;
-    QString m_rowObject;
 };
 
-int fetchAll(TDM& dm, const QString& sql, const QVariantList& params) {
-    const std::unique_ptr<Cursor> cursor = dm.FDConnection1.openCursor(sql, params);
-    int rows = 0;
-    Row row;
-    while (cursor->next(row))
-        ++rows;
-    return rows;
-}
+// The preview window as the program opens it: the first page shown, then the last.
+class PreviewOpening : public Printing {
+public:
+    void preview(Report::Document& report, QWidget* parent) override {
+        QElapsedTimer clock;
+        clock.start();
+        ReportPreview window(report, parent);
+        window.show();
+        PageView* view = window.view();
+        view->viewport()->grab();
+        firstPageMs = double(clock.nsecsElapsed()) / 1e6;
+        const QList<QAction*> actions = window.findChild<QToolBar*>()->actions();
+        for (QAction* action : actions) {
+            if (action->text() == QStringLiteral("Última"))
+                action->trigger();
+        }
+        view->viewport()->grab();
+        pages = view->pageCount();
+        painted = view->paintedPages();
+        label = window.findChild<QLabel*>()->text();
+        rows = report.rowsPrinted(QStringLiteral("MasterData1"));
+        viewportSize = view->viewport()->size();
+        window.close();
+    }
+    int rows = -1;
+    int pages = 0;
+    QVector<int> painted;
+    QString label;
+    double firstPageMs = 0;
+    QSize viewportSize{1000, 700};
+};
 
 struct CashFlowState {
     QDate from;
@@ -92,13 +123,14 @@ QVector<Operation> reportOperations() {
                 range->from = QDate(1900, 1, 1);
         },
         [printing](TDM&) {
-            return printing->answer(QStringLiteral("DBRelatorioDESCRICAO"), [printing] {
+            return printing->answer([printing] {
                 FConsulta->BConsultarClick();
                 FConsulta->BImprimirClick();
-                qInfo("# report_cashflow: %d pages", printing->pages);
+                qInfo("# report_cashflow: %d pages, at most %d laid out at once", printing->pages,
+                      printing->held);
             });
         },
-        [range](TDM& dm) {
+        [range, printing](TDM& dm) {
             QStringList names;
             const QString sql = replaceNamedParameters(
                 CashFlow::statement(CashFlow::statementNumber(
@@ -107,7 +139,9 @@ QVector<Operation> reportOperations() {
             QVariantList params;
             for (const QString& n : names)
                 params << (n == QLatin1String("PINICIAL") ? QVariant(range->from) : QVariant(range->to));
-            return QStringLiteral("rows=%1").arg(fetchAll(dm, sql, params));
+            const HandDrawn::Answer a =
+                HandDrawn::cashFlow(dm.FDConnection1, sql, params, range->from, range->to, printing->path());
+            return QStringLiteral("rows=%1 pages=%2").arg(a.rows).arg(a.pages);
         },
         [range](TDM& dm, const std::function<void()>& inside) {
             screens(dm);
@@ -125,15 +159,45 @@ QVector<Operation> reportOperations() {
     // Every customer the search page lists ("Todos").
     ops << Operation{QStringLiteral("report_customers"), [](TDM&) {},
                      [printing](TDM&) {
-                         return printing->answer(QStringLiteral("DBClienteNOME"), [printing] {
+                         return printing->answer([printing] {
                              FCadCli->BImprimirClick();
-                             qInfo("# report_customers: %d pages", printing->pages);
+                             qInfo("# report_customers: %d pages, at most %d laid out at once",
+                                   printing->pages, printing->held);
                          });
                      },
-                     [](TDM& dm) {
-                         return QStringLiteral("rows=%1").arg(fetchAll(
-                             dm, QStringLiteral("select * from TABCADCLI where NOME <> ? order by CODIGO"),
-                             {LedgerWords::WalkInCustomer}));
+                     [printing](TDM& dm) {
+                         const HandDrawn::Answer a =
+                             HandDrawn::customerList(dm.FDConnection1, printing->path());
+                         return QStringLiteral("rows=%1 pages=%2").arg(a.rows).arg(a.pages);
+                     },
+                     [](TDM& dm, const std::function<void()>& inside) {
+                         screens(dm);
+                         onNextShow(FCadCli, [&inside] {
+                             FCadCli->BPesquisarClick();
+                             inside();
+                         });
+                         ModalHost::show(FCadCli);
+                     }};
+    // The customer list's preview: opened on its first page, then on its last.
+    auto opening = std::make_shared<PreviewOpening>();
+    ops << Operation{QStringLiteral("report_customers_preview"), [](TDM&) {},
+                     [opening](TDM&) {
+                         Printing::install(opening.get());
+                         try {
+                             FCadCli->BImprimirClick();
+                         } catch (...) {
+                             Printing::install(nullptr);
+                             throw;
+                         }
+                         Printing::install(nullptr);
+                         qInfo("# report_customers_preview: first page in %.0f ms, then %s",
+                               opening->firstPageMs, qPrintable(opening->label));
+                         return QStringLiteral("rows=%1 pages=%2").arg(opening->rows).arg(opening->pages);
+                     },
+                     [opening](TDM& dm) {
+                         QImage image(opening->viewportSize, QImage::Format_ARGB32_Premultiplied);
+                         const HandDrawn::Answer a = HandDrawn::customerListEnds(dm.FDConnection1, image);
+                         return QStringLiteral("rows=%1 pages=%2").arg(a.rows).arg(a.pages);
                      },
                      [](TDM& dm, const std::function<void()>& inside) {
                          screens(dm);

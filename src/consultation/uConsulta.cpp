@@ -312,7 +312,8 @@ void TFConsulta::BImprimirClick() {
         return;
     CashFlowReport::setHeadline(Relatorio, consultation());
     Report::PositionSource rows(QStringLiteral("DBRelatorio"), *QConsulta);
-    Printing::show(Report::prepare(Relatorio, rows), this);
+    Report::Document pages(Relatorio, rows);
+    Printing::show(pages, this);
 }
 
 void TFConsulta::BLembreteClick() {

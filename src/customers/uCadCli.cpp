@@ -400,7 +400,8 @@ void TFCadCli::BImprimirClick() {
     }
     const auto printList = [this, &t] {
         Report::CursorSource rows(QStringLiteral("DBCliente"), t);
-        Printing::show(Report::prepare(RelCliente, rows), this);
+        Report::Document pages(RelCliente, rows);
+        Printing::show(pages, this);
     };
     if (RadioGroup1->itemIndex() != 1) {
         printList();

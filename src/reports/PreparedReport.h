@@ -9,8 +9,9 @@
 #include <QStringList>
 #include <QVector>
 
-// A report laid out into pages: what the preview, the printer and the PDF paint, and what tests read.
-// Each item keeps only what it draws.
+// Laid-out pages: what the preview, the printer and the PDF paint, and what tests read. A Prepared holds
+// every page of a small report; a Document (ReportDocument.h) hands out a long one's a few at a time. Each
+// item keeps only what it draws.
 namespace Report {
 
 struct Item {

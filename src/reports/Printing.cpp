@@ -1,5 +1,6 @@
 #include "reports/Printing.h"
 
+#include "reports/ReportDocument.h"
 #include "reports/ReportPreview.h"
 
 namespace {
@@ -15,7 +16,12 @@ void Printing::install(Printing* printing) {
     g_installed = printing;
 }
 
-void PreviewPrinting::preview(const Report::Prepared& report, QWidget* parent) {
+void Printing::show(const Report::Prepared& report, QWidget* parent) {
+    Report::Document pages(report);
+    instance().preview(pages, parent);
+}
+
+void PreviewPrinting::preview(Report::Document& report, QWidget* parent) {
     ReportPreview window(report, parent);
     window.exec();
 }

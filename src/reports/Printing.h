@@ -4,17 +4,20 @@ class QWidget;
 
 namespace Report {
 struct Prepared;
-}
+class Document;
+} // namespace Report
 
-// Every prepared report reaches the user through this seam: the program shows it in the preview, from which
-// the user prints or saves a PDF; tests install a recorder and read the pages instead.
+// Every report reaches the user through this seam: the program shows it in the preview, from which the user
+// prints or saves a PDF; tests install a recorder and read the pages instead.
 class Printing {
 public:
     virtual ~Printing() = default;
     // Returns when the user has closed the preview.
-    virtual void preview(const Report::Prepared& report, QWidget* parent) = 0;
+    virtual void preview(Report::Document& report, QWidget* parent) = 0;
 
-    static void show(const Report::Prepared& report, QWidget* parent) { instance().preview(report, parent); }
+    static void show(Report::Document& report, QWidget* parent) { instance().preview(report, parent); }
+    // A report already laid out whole.
+    static void show(const Report::Prepared& report, QWidget* parent);
     static Printing& instance();
     // Installs a seam (not owned); nullptr goes back to the preview window.
     static void install(Printing* printing);
@@ -22,5 +25,5 @@ public:
 
 class PreviewPrinting : public Printing {
 public:
-    void preview(const Report::Prepared& report, QWidget* parent) override;
+    void preview(Report::Document& report, QWidget* parent) override;
 };

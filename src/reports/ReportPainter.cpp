@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
+#include <limits>
 
 namespace Report {
 
@@ -16,8 +17,7 @@ namespace {
 
 constexpr double FramePenMm = 0.25;
 
-QPageLayout pageLayout(const Prepared& report) {
-    const QSizeF size = report.pageSize;
+QPageLayout pageLayout(const QSizeF& size) {
     const bool landscape = size.width() > size.height();
     const QPageSize paper(landscape ? size.transposed() : size, QPageSize::Millimeter, QString(),
                           QPageSize::ExactMatch);
@@ -25,17 +25,38 @@ QPageLayout pageLayout(const Prepared& report) {
                        QPageLayout::Millimeter);
 }
 
-void paintText(QPainter& painter, const Item& item, double scale) {
+// The font and pen last set, so that a page of texts in a few styles does not set them again for each: a PDF
+// writes every change of state into the page.
+struct TextState {
+    bool set = false;
+    TextStyle style;
+};
+
+void paintText(QPainter& painter, const Item& item, double scale, TextState& state) {
     const QRectF box(item.rect.left() * scale, item.rect.top() * scale, item.rect.width() * scale,
                      item.rect.height() * scale);
-    painter.save();
-    if (item.clip)
-        painter.setClipRect(box);
-    painter.setFont(font(item.style));
-    painter.setPen(item.style.color);
     const QStringList single{item.text};
     const QStringList& lines = item.lines.isEmpty() ? single : item.lines;
-    const double line = TextMetrics::lineHeight(item.style) * scale;
+    const double lineMm = TextMetrics::lineHeight(item.style);
+    // Cut at its box only when it does not fit there: a clip is a change of state too.
+    bool cut = false;
+    if (item.clip) {
+        cut = lineMm * double(lines.size()) > item.rect.height() + 0.001;
+        for (qsizetype i = 0; i < lines.size() && !cut; ++i)
+            cut = TextMetrics::width(item.style, lines[i]) > item.rect.width() + 0.001;
+    }
+    if (cut) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    if (!state.set || state.style.points != item.style.points || state.style.bold != item.style.bold) {
+        painter.setFont(TextMetrics::font(item.style));
+    }
+    if (!state.set || state.style.color != item.style.color)
+        painter.setPen(item.style.color);
+    state.set = true;
+    state.style = item.style;
+    const double line = lineMm * scale;
     const double block = line * double(lines.size());
     double top = box.top();
     if (item.align & Qt::AlignVCenter)
@@ -48,23 +69,29 @@ void paintText(QPainter& painter, const Item& item, double scale) {
                          horizontal | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         top += line;
     }
-    painter.restore();
+    if (cut) {
+        painter.restore();
+        state.set = false; // the restore put back whatever stood before the cut
+    }
 }
 
 } // namespace
 
-void paintPage(QPainter& painter, const Prepared& report, int page) {
+void paintPage(QPainter& painter, const Page& page, const QVector<QImage>& pictures) {
     const double scale = painter.device()->logicalDpiX() / 25.4;
     painter.save();
-    for (const Item& item : report.pages.at(page).items) {
+    TextState text;
+    for (const Item& item : page.items) {
         switch (item.kind) {
         case Item::Kind::Frame: {
+            text.set = false;
             painter.setPen(QPen(Qt::black, FramePenMm * scale));
             painter.setBrush(Qt::NoBrush);
             painter.drawRect(QRectF(item.rect.topLeft() * scale, item.rect.size() * scale));
             break;
         }
         case Item::Kind::Line: {
+            text.set = false;
             QPen pen(Qt::black, FramePenMm * scale);
             if (item.dashed)
                 pen.setStyle(Qt::DashLine);
@@ -73,7 +100,7 @@ void paintPage(QPainter& painter, const Prepared& report, int page) {
             break;
         }
         case Item::Kind::Picture: {
-            const QImage& image = report.pictures.value(item.picture);
+            const QImage& image = pictures.value(item.picture);
             if (image.isNull())
                 break;
             const QRectF box(item.rect.topLeft() * scale, item.rect.size() * scale);
@@ -86,54 +113,63 @@ void paintPage(QPainter& painter, const Prepared& report, int page) {
             break;
         }
         case Item::Kind::Text:
-            paintText(painter, item, scale);
+            paintText(painter, item, scale, text);
             break;
         }
     }
     painter.restore();
 }
 
-void setUpPrinter(const Prepared& report, QPrinter& printer) {
-    printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(report));
+void paintPage(QPainter& painter, const Prepared& report, int page) {
+    paintPage(painter, report.pages.at(page), report.pictures);
 }
 
-void print(const Prepared& report, QPrinter& printer) {
+void paintPage(QPainter& painter, Document& report, int page) {
+    const std::shared_ptr<const Page> laidOut = report.page(page);
+    paintPage(painter, *laidOut, report.pictures());
+}
+
+void setUpPrinter(const Document& report, QPrinter& printer) {
+    printer.setFullPage(true);
+    printer.setPageLayout(pageLayout(report.pageSize()));
+}
+
+void print(Document& report, QPrinter& printer) {
     setUpPrinter(report, printer);
-    const int count = int(report.pages.size());
-    int from = 1;
-    int to = count;
+    int from = 0;
+    int to = std::numeric_limits<int>::max();
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        from = std::max(1, printer.fromPage());
-        to = std::min(count, printer.toPage() > 0 ? printer.toPage() : count);
+        from = std::max(1, printer.fromPage()) - 1;
+        if (printer.toPage() > 0)
+            to = printer.toPage() - 1;
     }
     QPainter painter;
     if (!painter.begin(&printer))
         throw BrolaviError(
             QStringLiteral("Não foi possível imprimir na impressora %1").arg(printer.printerName()));
-    for (int p = from; p <= to; ++p) {
+    for (int p = from; p <= to && report.has(p); ++p) {
         if (p > from)
             printer.newPage();
-        paintPage(painter, report, p - 1);
+        paintPage(painter, report, p);
     }
     painter.end();
 }
 
-void writePdf(const Prepared& report, const QString& path) {
+void writePdf(Document& report, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw BrolaviError(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
-        writer.setTitle(report.name);
+        writer.setTitle(report.name());
         writer.setCreator(QStringLiteral("Brolavi"));
         writer.setResolution(1200);
-        writer.setPageLayout(pageLayout(report));
+        writer.setPageLayout(pageLayout(report.pageSize()));
         QPainter painter;
         if (!painter.begin(&writer))
             throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
-        for (int p = 0; p < report.pages.size(); ++p) {
+        for (int p = 0; report.has(p); ++p) {
             if (p > 0)
                 writer.newPage();
             paintPage(painter, report, p);
@@ -143,6 +179,11 @@ void writePdf(const Prepared& report, const QString& path) {
     if (!file.commit())
         throw BrolaviError(
             QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, file.errorString()));
+}
+
+void writePdf(const Prepared& report, const QString& path) {
+    Document pages(report);
+    writePdf(pages, path);
 }
 
 } // namespace Report

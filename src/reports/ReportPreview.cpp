@@ -2,46 +2,31 @@
 
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/Messages.h"
-#include "reports/PreparedReport.h"
+#include "reports/PageView.h"
+#include "reports/ReportDocument.h"
 #include "reports/ReportPainter.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QPrintDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-ReportPreview::ReportPreview(const Report::Prepared& report, QWidget* parent)
+ReportPreview::ReportPreview(Report::Document& report, QWidget* parent)
     : QDialog(parent)
-    , m_report(report)
-    , m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    , m_report(report) {
     setObjectName(QStringLiteral("ReportPreview"));
-    setWindowTitle(QStringLiteral("Visualizar Impressão - %1").arg(report.name));
+    setWindowTitle(QStringLiteral("Visualizar Impressão - %1").arg(report.name()));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* tools = new QToolBar(this);
     layout->addWidget(tools);
-    m_view = new QPrintPreviewWidget(m_printer.get(), this);
+    m_view = new PageView(report, this);
     layout->addWidget(m_view, 1);
-
-    // The preview paints into the printer as printing would, on paper of the report's own size.
-    Report::setUpPrinter(report, *m_printer);
-    connect(m_view, &QPrintPreviewWidget::paintRequested, this, [this](QPrinter* printer) {
-        guarded([this, printer] {
-            QPainter painter(printer);
-            for (int p = 0; p < m_report.pages.size(); ++p) {
-                if (p > 0)
-                    printer->newPage();
-                Report::paintPage(painter, m_report, p);
-            }
-        });
-    });
-    connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageNumber);
+    connect(m_view, &PageView::previewChanged, this, &ReportPreview::showPageNumber);
 
     tools->addAction(QStringLiteral("Imprimir"), this, [this] { guarded([this] { printReport(); }); });
     tools->addAction(QStringLiteral("Salvar PDF"), this, [this] { guarded([this] { savePdf(); }); });
@@ -53,10 +38,15 @@ ReportPreview::ReportPreview(const Report::Prepared& report, QWidget* parent)
     m_pageLabel->setMinimumWidth(90);
     m_pageLabel->setAlignment(Qt::AlignCenter);
     tools->addWidget(m_pageLabel);
-    tools->addAction(QStringLiteral("Próxima"), m_view,
-                     [this] { m_view->setCurrentPage(m_view->currentPage() + 1); });
+    tools->addAction(QStringLiteral("Próxima"), m_view, [this] {
+        guarded([this] {
+            // The next page may be past what is counted yet.
+            if (m_report.has(m_view->currentPage()))
+                m_view->setCurrentPage(m_view->currentPage() + 1);
+        });
+    });
     tools->addAction(QStringLiteral("Última"), m_view,
-                     [this] { m_view->setCurrentPage(m_view->pageCount()); });
+                     [this] { guarded([this] { m_view->showLastPage(); }); });
     tools->addSeparator();
     tools->addAction(QStringLiteral("Aumentar"), m_view, [this] { m_view->zoomIn(); });
     tools->addAction(QStringLiteral("Diminuir"), m_view, [this] { m_view->zoomOut(); });
@@ -67,6 +57,7 @@ ReportPreview::ReportPreview(const Report::Prepared& report, QWidget* parent)
     tools->addSeparator();
     tools->addAction(QStringLiteral("Fechar"), this, &QDialog::accept);
     resize(1000, 760);
+    showPageNumber();
 }
 
 ReportPreview::~ReportPreview() = default;
@@ -78,7 +69,7 @@ void ReportPreview::showPageNumber() {
 void ReportPreview::printReport() {
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, int(m_report.pages.size()));
+    dialog.setMinMax(1, m_report.pageCount());
     if (dialog.exec() != QDialog::Accepted)
         return;
     Report::print(m_report, printer);
@@ -87,7 +78,7 @@ void ReportPreview::printReport() {
 void ReportPreview::savePdf() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path = FileDialogs::instance().saveFile(
-        this, QStringLiteral("Salvar PDF"), QDir(dir).filePath(m_report.name + QStringLiteral(".pdf")),
+        this, QStringLiteral("Salvar PDF"), QDir(dir).filePath(m_report.name() + QStringLiteral(".pdf")),
         QStringLiteral("PDF (*.pdf)"));
     if (path.isEmpty())
         return;

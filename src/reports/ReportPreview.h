@@ -1,32 +1,30 @@
 #pragma once
 
 #include <QDialog>
-#include <memory>
 
 class QLabel;
-class QPrinter;
-class QPrintPreviewWidget;
+class PageView;
 
 namespace Report {
-struct Prepared;
+class Document;
 }
 
-// The preview window: the prepared pages one by one or side by side, zoomed, printed on a printer the user
-// chooses in the system's print dialog, or saved as a PDF.
+// The preview window: the report's pages one by one or side by side, zoomed, printed on a printer the user
+// chooses in the system's print dialog, or saved as a PDF. Only the pages in sight are laid out.
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    ReportPreview(const Report::Prepared& report, QWidget* parent = nullptr);
+    ReportPreview(Report::Document& report, QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     void printReport();
     void savePdf();
+    PageView* view() const { return m_view; }
 
 private:
     void showPageNumber();
 
-    const Report::Prepared& m_report;
-    std::unique_ptr<QPrinter> m_printer;
-    QPrintPreviewWidget* m_view = nullptr;
+    Report::Document& m_report;
+    PageView* m_view = nullptr;
     QLabel* m_pageLabel = nullptr;
 };

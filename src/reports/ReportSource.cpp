@@ -13,6 +13,11 @@ Row PositionSource::next() {
     return dataset().rowAt(++m_index);
 }
 
+Row PositionSource::seek(const QVariant& position) {
+    m_index = position.toInt();
+    return dataset().rowAt(m_index);
+}
+
 CursorSource::CursorSource(const QString& name, TableDataset& table)
     : Source(name, table)
     , m_table(table)
@@ -41,6 +46,25 @@ Row CursorSource::first() {
 
 Row CursorSource::next() {
     m_table.next();
+    return current();
+}
+
+QVariant CursorSource::position() const {
+    if (m_table.schema().keyColumn >= 0)
+        return m_table.keyValue();
+    return m_table.recordNo();
+}
+
+Row CursorSource::seek(const QVariant& position) {
+    if (!m_table.isOpen())
+        return {};
+    const TableSchema& schema = m_table.schema();
+    if (schema.keyColumn >= 0) {
+        if (!m_table.locate(schema.columns[schema.keyColumn].name, position))
+            return {};
+    } else {
+        m_table.moveTo(position.toInt());
+    }
     return current();
 }
 

@@ -29,7 +29,11 @@ public:
     // Each gives the row it reaches, or an empty row past the end.
     virtual Row first() = 0;
     virtual Row next() = 0;
-    // Called once the report has run through the rows.
+    // Where the row last given stands, and that row again from there: a page is laid out again from the
+    // row it starts with.
+    virtual QVariant position() const = 0;
+    virtual Row seek(const QVariant& position) = 0;
+    // Called once the report is done with the rows.
     virtual void finish() {}
 
 private:
@@ -43,6 +47,8 @@ public:
     using Source::Source;
     Row first() override;
     Row next() override;
+    QVariant position() const override { return m_index; }
+    Row seek(const QVariant& position) override;
 
 private:
     int m_index = 0;
@@ -56,6 +62,9 @@ public:
     ~CursorSource() override;
     Row first() override;
     Row next() override;
+    // The row's key where the table has one, its place among the visible rows otherwise.
+    QVariant position() const override;
+    Row seek(const QVariant& position) override;
     void finish() override;
 
 private:

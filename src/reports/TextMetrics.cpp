@@ -64,6 +64,10 @@ double TextMetrics::width(const TextStyle& style, const QString& text) {
     return measured(style).metrics.horizontalAdvance(text) * MmPerDot;
 }
 
+const QFont& TextMetrics::font(const TextStyle& style) {
+    return measured(style).font;
+}
+
 double TextMetrics::lineHeight(const TextStyle& style) {
     return measured(style).metrics.height() * MmPerDot;
 }

@@ -18,6 +18,8 @@ class TextMetrics {
 public:
     static double width(const TextStyle& style, const QString& text);
     static double lineHeight(const TextStyle& style);
+    // The style's font, made once.
+    static const QFont& font(const TextStyle& style);
     // The text broken into lines no wider than width, at word boundaries where it can (and at line breaks).
     static QStringList wrap(const TextStyle& style, const QString& text, double width);
 };

@@ -4,10 +4,16 @@
 #include "data/uDM.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/RadioGroup.h"
+#include "reports/PageView.h"
+#include "reports/ReportDocument.h"
+#include "reports/ReportPreview.h"
 #include "reports/TextMetrics.h"
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
+#include <QToolBar>
 
 namespace {
 
@@ -115,6 +121,60 @@ TEST_F(CustomerList, ALongObservationIsCutAtItsBoxAndTheBlockKeepsItsHeight) {
     EXPECT_TRUE(cut->clip);
     for (const Report::Item* block : printing.last().pages[0].framesOf(QStringLiteral("MasterData1")))
         EXPECT_DOUBLE_EQ(block->rect.height(), 78);
+}
+
+// The preview window itself, as the shopkeeper uses it: to the last page, then saved as a PDF.
+class PreviewWindow : public Printing {
+public:
+    PreviewWindow() { Printing::install(this); }
+    ~PreviewWindow() override { Printing::install(nullptr); }
+    PreviewWindow(const PreviewWindow&) = delete;
+    PreviewWindow& operator=(const PreviewWindow&) = delete;
+
+    void preview(Report::Document& report, QWidget* parent) override {
+        ReportPreview window(report, parent);
+        window.show();
+        window.view()->viewport()->grab();
+        for (const QString& button : {QStringLiteral("Última"), QStringLiteral("Salvar PDF")}) {
+            for (QAction* action : window.findChild<QToolBar*>()->actions()) {
+                if (action->text() == button)
+                    action->trigger();
+            }
+        }
+        label = window.findChild<QLabel*>()->text();
+        mostHeld = report.mostPagesHeld();
+        customers = report.rowsPrinted(QStringLiteral("MasterData1"));
+    }
+
+    QString label;
+    int mostHeld = 0;
+    int customers = 0;
+};
+
+TEST_F(CustomerList, AListOfManyCustomersIsShownAndSavedAFewPagesAtATime) {
+    for (int code = 7; code <= 606; ++code)
+        sql(QStringLiteral("insert into TABCADCLI (CODIGO, NOME, CIDADE) values (?, ?, 'RECIFE')"),
+            {code, QStringLiteral("CLIENTE %1").arg(code)});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("clientes.pdf"));
+    files.answers.enqueue(path);
+    press(Qt::Key_F2);
+    ASSERT_TRUE(DM->TabCadCli.locate(QStringLiteral("NOME"), QStringLiteral("ANA")));
+    {
+        PreviewWindow window;
+        press(Qt::Key_F10);
+
+        EXPECT_EQ(window.label, QStringLiteral("202 de 202")) << "605 customers, three to a page";
+        EXPECT_EQ(window.customers, 605);
+        EXPECT_LE(window.mostHeld, 12) << "never every page at once";
+    }
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 202);
+    EXPECT_EQ(DM->TabCadCli.value(QStringLiteral("NOME")).toString(), QStringLiteral("ANA"))
+        << "the list stays on the chosen customer";
+    EXPECT_TRUE(messages.shown.isEmpty());
 }
 
 TEST_F(CustomerList, NothingPrintsWhileACustomerIsBeingTyped) {

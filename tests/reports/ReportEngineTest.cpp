@@ -4,17 +4,22 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Query.h"
+#include "reports/PageView.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportPainter.h"
+#include "reports/ReportPreview.h"
 #include "reports/RowList.h"
 #include "reports/TextMetrics.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using namespace Report;
@@ -336,6 +341,187 @@ TEST_F(ReportEngine, ATableRunsThroughItsFilteredRowsQuietlyAndStaysOnItsRow) {
     EXPECT_EQ(codes.last(), QStringLiteral("450"));
     EXPECT_EQ(customers.value(QStringLiteral("CODIGO")).toInt(), 30);
     EXPECT_LE(moved.count(), 1);
+}
+
+// What a page draws, item by item, to compare two layouts of it.
+QStringList drawn(const Page& page) {
+    QStringList out;
+    for (const Item& i : page.items)
+        out << QStringLiteral("%1 %2 %3 %4,%5 %6x%7 %8 %9")
+                   .arg(int(i.kind))
+                   .arg(i.name, i.text)
+                   .arg(i.rect.x())
+                   .arg(i.rect.y())
+                   .arg(i.rect.width())
+                   .arg(i.rect.height())
+                   .arg(i.lines.join(u'|'))
+                   .arg(i.style.points);
+    return out;
+}
+
+// The small report with descriptions that wrap and make their rows taller, so that where a page starts
+// depends on the rows before it.
+Template stretchingReport() {
+    Template t = smallReport();
+    Object& text = *t.object(QStringLiteral("Text"));
+    text.wraps = text.stretches = true;
+    return t;
+}
+
+class PageByPage : public ReportEngine {
+protected:
+    void SetUp() override {
+        ReportEngine::SetUp();
+        for (int i = 1; i <= 300; ++i)
+            addRow(i, i % 7 == 0 ? QStringLiteral("UMA DESCRIÇÃO LONGA QUE QUEBRA EM VÁRIAS LINHAS %1").arg(i)
+                                 : QStringLiteral("ITEM %1").arg(i));
+        query.close();
+        query.setSql(QStringLiteral("select * from TABDIVIDAS order by CODIGO"));
+        query.defineSum(QStringLiteral("Soma"), QStringLiteral("VALOR"));
+        query.open();
+    }
+    Prepared whole(const Template& t) {
+        PositionSource rows(QStringLiteral("DS"), query);
+        return prepare(t, rows);
+    }
+};
+
+TEST_F(PageByPage, APdfIsWrittenHoldingAFewPagesAtOnceWithThePagesOfTheWholeLayout) {
+    const Prepared all = whole(stretchingReport());
+    ASSERT_GT(all.pages.size(), 30);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    PositionSource rows(QStringLiteral("DS"), query);
+    Document pages(stretchingReport(), rows);
+    pages.setPagesHeld(2);
+    writePdf(pages, path);
+
+    EXPECT_LE(pages.mostPagesHeld(), 2) << "never every page at once";
+    EXPECT_EQ(pages.pageCount(), all.pages.size());
+    EXPECT_EQ(pages.rowsPrinted(QStringLiteral("Data")), 300);
+    QFile pdf(path);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "),
+              all.pages.size());
+    for (int p = 0; p < all.pages.size(); ++p)
+        EXPECT_EQ(drawn(*pages.page(p)), drawn(all.pages[p])) << "page " << p + 1;
+}
+
+TEST_F(PageByPage, AnyPageLaidOutAgainFromWhereItStartsIsThePageOfTheWholeLayout) {
+    // Read backwards, by jumps and from the end, with one page held: each is laid out again on its own.
+    const Prepared all = whole(stretchingReport());
+    const int count = int(all.pages.size());
+    PositionSource rows(QStringLiteral("DS"), query);
+    Document pages(stretchingReport(), rows);
+    pages.setPagesHeld(1);
+    ASSERT_TRUE(pages.has(count - 1));
+    EXPECT_FALSE(pages.has(count));
+    EXPECT_THROW(pages.page(count), std::out_of_range);
+    for (int p : {count - 1, 0, count / 2, count - 2, 1, count / 2 - 1, count - 1})
+        EXPECT_EQ(drawn(*pages.page(p)), drawn(all.pages[p])) << "page " << p + 1;
+    EXPECT_EQ(pages.page(count - 1)->itemsOf(QStringLiteral("Printed"))[0]->text,
+              QStringLiteral("300 linhas"));
+    EXPECT_EQ(pages.mostPagesHeld(), 1);
+}
+
+TEST_F(ReportEngine, ATablesPagesAreReadAgainByKeyAndTheTableStaysOnItsRow) {
+    for (int i = 1; i <= 450; ++i)
+        tables.connection.execute(
+            QStringLiteral("insert into TABCADCLI (CODIGO, NOME) values (?, ?)"),
+            {i, i % 3 == 0 ? QStringLiteral("TERCO %1").arg(i) : QStringLiteral("OUTRO")});
+    TableDataset& customers = tables.customers;
+    customers.open();
+    customers.refilter(QStringLiteral("NOME LIKE'TERCO%'"));
+    ASSERT_TRUE(customers.locate(QStringLiteral("CODIGO"), 30));
+    Template t;
+    t.name = QStringLiteral("Names");
+    t.pageSize = QSizeF(100, 60);
+    t.margins = QMarginsF(10, 10, 10, 10);
+    t.dataset = QStringLiteral("DBCliente");
+    t.bands = {{QStringLiteral("Data"),
+                BandKind::MasterData,
+                5,
+                false,
+                {text(QStringLiteral("Code"), QStringLiteral("[DBCliente.\"CODIGO\"] [COUNT(Data)]"),
+                      QRectF(0, 0, 40, 5), {8, false, Qt::black})}}};
+    Prepared all;
+    {
+        CursorSource rows(QStringLiteral("DBCliente"), customers);
+        all = prepare(t, rows);
+    }
+    ASSERT_EQ(all.pages.size(), 19) << "8 rows of 5 mm to a page";
+    {
+        CursorSource rows(QStringLiteral("DBCliente"), customers);
+        Document pages(t, rows);
+        pages.setPagesHeld(1);
+        ASSERT_EQ(pages.pageCount(), 19);
+        for (int p : {18, 3, 0, 17, 9})
+            EXPECT_EQ(drawn(*pages.page(p)), drawn(all.pages[p])) << "page " << p + 1;
+        EXPECT_EQ(pages.page(18)->items.last().text, QStringLiteral("450 150"));
+    }
+    EXPECT_EQ(customers.value(QStringLiteral("CODIGO")).toInt(), 30);
+    EXPECT_TRUE(customers.filtered());
+}
+
+// The preview's page label and the pages its view drew last.
+struct PreviewState {
+    QString label;
+    QVector<int> painted;
+    QImage image;
+};
+
+PreviewState jumpToLast(Document& pages) {
+    ReportPreview preview(pages);
+    preview.show();
+    PageView* view = preview.view();
+    view->viewport()->grab();
+    EXPECT_EQ(view->paintedPages(), QVector<int>{0}) << "the first page alone is in sight";
+    for (QAction* action : preview.findChild<QToolBar*>()->actions()) {
+        if (action->text() == QStringLiteral("Última"))
+            action->trigger();
+    }
+    PreviewState state;
+    state.image = view->viewport()->grab().toImage();
+    state.painted = view->paintedPages();
+    state.label = preview.findChild<QLabel*>()->text();
+    return state;
+}
+
+TEST_F(PageByPage, ThePreviewDrawsOnlyThePageInSightAndTheLastPageAsTheWholeLayoutDoes) {
+    Prepared all = whole(stretchingReport());
+    const int count = int(all.pages.size());
+    PositionSource rows(QStringLiteral("DS"), query);
+    Document pages(stretchingReport(), rows);
+    const PreviewState onDemand = jumpToLast(pages);
+    Document laidOut(std::move(all));
+    const PreviewState whole = jumpToLast(laidOut);
+
+    EXPECT_EQ(onDemand.label, QStringLiteral("%1 de %1").arg(count));
+    ASSERT_FALSE(onDemand.painted.isEmpty());
+    EXPECT_EQ(onDemand.painted.last(), count - 1);
+    EXPECT_LE(onDemand.painted.size(), 2) << "the last page, and the foot of the one before above it";
+    EXPECT_LE(pages.mostPagesHeld(), 3);
+    EXPECT_EQ(whole.label, onDemand.label);
+    EXPECT_EQ(onDemand.image, whole.image) << "the same last page, pixel for pixel";
+    int dark = 0;
+    for (int y = 0; y < onDemand.image.height(); ++y)
+        for (int x = 0; x < onDemand.image.width(); ++x)
+            dark += qGray(onDemand.image.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(dark, 500) << "the page's frames and texts are drawn";
+}
+
+TEST_F(PageByPage, ThePreviewsPageCountGrowsWhileItIsOpenUntilTheLastPage) {
+    const int count = int(whole(stretchingReport()).pages.size());
+    PositionSource rows(QStringLiteral("DS"), query);
+    Document pages(stretchingReport(), rows);
+    ReportPreview preview(pages);
+    preview.show();
+    QLabel* label = preview.findChild<QLabel*>();
+    EXPECT_LT(preview.view()->pageCount(), count) << "the first page shows before the report is counted";
+    for (int i = 0; i < 1000 && !pages.complete(); ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(label->text(), QStringLiteral("1 de %1").arg(count));
 }
 
 } // namespace

@@ -2,12 +2,13 @@
 
 #include "reports/PreparedReport.h"
 #include "reports/Printing.h"
+#include "reports/ReportDocument.h"
 
 #include <QVector>
 #include <functional>
 
-// Keeps every report the program would have shown in the preview, so that tests read its pages; no window
-// opens. whilePreviewing runs as if the user were looking at the preview.
+// Keeps every report the program would have shown in the preview, laid out whole (they are small), so that
+// tests read its pages; no window opens. whilePreviewing runs as if the user were looking at the preview.
 class RecordingPrinting : public Printing {
 public:
     RecordingPrinting() { Printing::install(this); }
@@ -15,10 +16,10 @@ public:
     RecordingPrinting(const RecordingPrinting&) = delete;
     RecordingPrinting& operator=(const RecordingPrinting&) = delete;
 
-    void preview(const Report::Prepared& report, QWidget*) override {
-        shown.append(report);
+    void preview(Report::Document& report, QWidget*) override {
+        shown.append(report.prepared());
         if (whilePreviewing)
-            whilePreviewing(report);
+            whilePreviewing(shown.last());
     }
 
     const Report::Prepared& last() const { return shown.last(); }
