@@ -23,13 +23,15 @@ double sampleMs(TDM& dm, const std::function<QString(TDM&)>& run, qint64 minNs) 
     return double(elapsed) / 1e6 / double(runs);
 }
 
+} // namespace
+
 double median(QVector<double> values) {
+    if (values.isEmpty())
+        return 0;
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-
-} // namespace
 
 Measurement measure(TDM& dm, const Operation& op, const SamplerSettings& settings) {
     QVector<double> app;
@@ -74,11 +76,12 @@ double peakRssMb() {
     return 0;
 }
 
-QString line(const QString& name, const Measurement& m, double rssMb) {
+QString line(const QString& name, const Measurement& m, double rssMb, const QString& extra) {
     const double ratio = m.sqlMs > 0 ? m.appMs / m.sqlMs : 0;
-    return QStringLiteral("bench %1 app_ms=%2 sql_ms=%3 ratio=%4 peak_rss_mb=%5")
+    return QStringLiteral("bench %1 app_ms=%2 sql_ms=%3 ratio=%4 peak_rss_mb=%5%6")
         .arg(name, QString::number(m.appMs, 'f', 3), QString::number(m.sqlMs, 'f', 3),
-             QString::number(ratio, 'f', 3), QString::number(rssMb, 'f', 1));
+             QString::number(ratio, 'f', 3), QString::number(rssMb, 'f', 1),
+             extra.isEmpty() ? QString() : u' ' + extra);
 }
 
 } // namespace Bench

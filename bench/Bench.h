@@ -22,6 +22,8 @@ struct Operation {
     // Untimed: opens the screens the operation works in, the way the program opens them, and runs the
     // comparison and the timing (the argument) while they are open. Without it they run directly.
     std::function<void(TDM&, const std::function<void()>&)> within = nullptr;
+    // Figures of its own appended to the line ("first_rows_ms=3.1"), read after the timing.
+    std::function<QString()> extra = nullptr;
 };
 
 struct SamplerSettings {
@@ -58,7 +60,10 @@ Fetched fetchAll(Connection& connection, const QString& sql, const QVariantList&
 // The process's peak resident memory so far (VmHWM), in MB.
 double peakRssMb();
 
-// "bench NAME app_ms=... sql_ms=... ratio=... peak_rss_mb=..."
-QString line(const QString& name, const Measurement& m, double rssMb);
+// The median of some samples; 0 without any.
+double median(QVector<double> values);
+
+// "bench NAME app_ms=... sql_ms=... ratio=... peak_rss_mb=..." and the extra figures, if any.
+QString line(const QString& name, const Measurement& m, double rssMb, const QString& extra = {});
 
 } // namespace Bench

@@ -10,10 +10,12 @@
 #include "platform/core/Connection.h"
 #include "platform/core/Errors.h"
 #include "platform/core/Query.h"
+#include "platform/widgets/DataWidgets.h"
 #include "platform/widgets/RadioGroup.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <memory>
 
 namespace Bench {
@@ -23,6 +25,7 @@ namespace {
 constexpr int Screenful = 20; // rows the consultation's grid shows at once
 
 struct ConsultState {
+    QVector<double> firstRowsMs; // from the click to the first screenful read, one per run
     int customer = 0;
     QString name;
     QDate from;
@@ -125,18 +128,31 @@ void pickState(TDM& dm, ConsultState& s) {
 }
 
 Operation consultation(int number, const std::shared_ptr<ConsultState>& state) {
-    return {QStringLiteral("consult_%1").arg(number), [state](TDM& dm) { pickState(dm, *state); },
-            [](TDM&) {
+    return {QStringLiteral("consult_%1").arg(number),
+            [state](TDM& dm) {
+                pickState(dm, *state);
+                state->firstRowsMs.clear();
+            },
+            [state](TDM&) {
+                QElapsedTimer clock;
+                clock.start();
                 FConsulta->BConsultarClick();
-                return readGrid(FConsulta->DBGrid1, FConsulta->DBText2, Screenful);
+                // The total shows once the rows have been painted: it is read when they have been.
+                return readGrid(FConsulta->DBGrid1, FConsulta->DBText2, Screenful, [&clock, state] {
+                    state->firstRowsMs << double(clock.nsecsElapsed()) / 1e6;
+                    FConsulta->DBText2->showDeferred();
+                });
             },
             [number, state](TDM& dm) {
                 const CashFlow::Consultation c = consultationOf(number, *state);
-                return plain(dm, CashFlow::statement(number), parametersOf(c), Screenful);
+                return plain(dm, CashFlow::plannedStatement(number), parametersOf(c), Screenful);
             },
             [number, state](TDM& dm, const std::function<void()>& inside) {
                 const CashFlow::Consultation c = consultationOf(number, *state);
                 withConsultation(dm, c, *state, inside);
+            },
+            [state] {
+                return QStringLiteral("first_rows_ms=%1").arg(median(state->firstRowsMs), 0, 'f', 3);
             }};
 }
 

@@ -133,7 +133,7 @@ QVector<Operation> reportOperations() {
         [range, printing](TDM& dm) {
             QStringList names;
             const QString sql = replaceNamedParameters(
-                CashFlow::statement(CashFlow::statementNumber(
+                CashFlow::plannedStatement(CashFlow::statementNumber(
                     CashFlow::Scope::AllCustomers, CashFlow::Kind::Unpaid, CashFlow::Period::Custom)),
                 names);
             QVariantList params;

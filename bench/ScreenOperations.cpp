@@ -232,7 +232,7 @@ QString answer(int rows, int values, const QString& total) {
         .arg(total.isEmpty() ? QStringLiteral("none") : Currency::parseDisplayed(total).toDbText());
 }
 
-QString readGrid(DBGrid* grid, DBText* total, int limit) {
+QString readGrid(DBGrid* grid, DBText* total, int limit, const std::function<void()>& rowsRead) {
     int rows = grid->model()->rowCount();
     // The model offers rows a block at a time: past the last real row it gives way.
     while (grid->model()->canFetchMore({}) && (limit < 0 || rows < limit)) {
@@ -248,6 +248,8 @@ QString readGrid(DBGrid* grid, DBText* total, int limit) {
         for (const QVariant& v : grid->datasetModel()->dataset()->rowAt(r))
             values += v.isNull() ? 0 : 1;
     }
+    if (rowsRead)
+        rowsRead();
     return answer(rows, values, total->text());
 }
 

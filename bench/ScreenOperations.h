@@ -13,8 +13,9 @@ void screens(TDM& dm);
 // What runs inside the next showing of a screen, which then closes as its "X" would.
 void onNextShow(QDialog* form, std::function<void()> script);
 // The first rows of a grid (all of them when there are fewer) read as the screen paints them, counting the
-// non-empty values of the rows behind them, and the total: "rows=N values=N sum=X".
-QString readGrid(DBGrid* grid, DBText* total, int rows = -1);
+// non-empty values of the rows behind them, and the total: "rows=N values=N sum=X". rowsRead runs between
+// the rows and the total.
+QString readGrid(DBGrid* grid, DBText* total, int rows = -1, const std::function<void()>& rowsRead = {});
 // The same answer from plain SQL: the rows fetched and the sum as the database gave it.
 QString answer(int rows, int values, const QString& total);
 

@@ -64,7 +64,8 @@ void run(const DatabaseAccess& access, const QVector<Bench::Operation>& ops,
                 throw BrolaviError(
                     QStringLiteral("%1: the program answered \"%2\", the SQL \"%3\"").arg(op.name, app, sql));
             const Bench::Measurement m = Bench::measure(dm, op, settings);
-            out << Bench::line(op.name, m, Bench::peakRssMb()) << '\n' << Qt::flush;
+            out << Bench::line(op.name, m, Bench::peakRssMb(), op.extra ? op.extra() : QString()) << '\n'
+                << Qt::flush;
         };
         if (op.within)
             op.within(dm, compareAndTime);

@@ -21,7 +21,7 @@ endif()
 
 string(REPLACE "\n" ";" names "${names}")
 foreach(name IN LISTS names)
-  if(name AND NOT lines MATCHES "bench ${name} app_ms=[0-9.]+ sql_ms=[0-9.]+ ratio=[0-9.]+ peak_rss_mb=[0-9.]+\n")
+  if(name AND NOT lines MATCHES "bench ${name} app_ms=[0-9.]+ sql_ms=[0-9.]+ ratio=[0-9.]+ peak_rss_mb=[0-9.]+( [a-z_]+=[0-9.]+)*\n")
     message(FATAL_ERROR "no line for ${name}")
   endif()
 endforeach()

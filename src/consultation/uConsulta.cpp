@@ -187,6 +187,8 @@ void TFConsulta::bindData() {
     DSConsulta = new DataSource(QConsulta, this);
     DBGrid1->bind(DSConsulta);
     DBText2->bind(DSConsulta, QStringLiteral("Soma"));
+    // Every unpaid entry of a big shop takes the database about a second to add up: the rows come first.
+    DBText2->setDeferSlowValues(true);
     DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
 }
 

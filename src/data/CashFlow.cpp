@@ -83,8 +83,36 @@ QString statement(int number) {
     return Prefix + Conditions.at(std::size_t(number)) + QStringLiteral("ORDER BY tabdividas.codigo Desc");
 }
 
+QString plannedStatement(int number) {
+    QString text = statement(number);
+    switch (number) {
+    case 1:
+    case 5:
+        // A day's few rows: reading the ledger as it is stored and sorting those few beats walking the whole
+        // key backwards, which visits every entry in the key's order.
+        text.replace(QStringLiteral("ORDER BY tabdividas.codigo Desc"),
+                     QStringLiteral("ORDER BY tabdividas.codigo+0 Desc"));
+        break;
+    case 3:
+    case 7:
+        // Every unpaid (or paid) entry, newest first: walked backwards along the key, each one looks its
+        // customer up by code, instead of the engine reading every customer's entries and sorting them all
+        // before the first row.
+        text.replace(QStringLiteral("on (Tabdividas.cliente = TabcadCli.Codigo)"),
+                     QStringLiteral("on (Tabdividas.cliente+0 = TabcadCli.Codigo)"));
+        break;
+    default:
+        break;
+    }
+    return text;
+}
+
 void prepare(Query& query, const Consultation& c) {
-    query.setSql(statement(statementNumber(c.scope, c.kind, c.period)));
+    query.setSql(plannedStatement(statementNumber(c.scope, c.kind, c.period)));
+    bindParameters(query, c);
+}
+
+void bindParameters(Query& query, const Consultation& c) {
     const QDate today = Clock::today();
     const QStringList names = query.paramNames();
     auto bindIfNamed = [&](const QString& name, const QVariant& value) {

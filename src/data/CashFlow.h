@@ -24,11 +24,16 @@ struct Consultation {
 
 // What the query holds before the first consultation: the whole ledger, newest sale first.
 QString initialStatement();
-// The statement's number (1 to 24) for a scope, kind and period, and its text.
+// The statement's number (1 to 24) for a scope, kind and period, and its text as the shop has always run it.
 int statementNumber(Scope scope, Kind kind, Period period);
 QString statement(int number);
-// Gives the query the consultation's statement and binds the parameters it names (the current month and year
-// from the clock).
+// The same statement with plan hints where the engine's own plan is slow on a big ledger: the same rows in
+// the same order.
+QString plannedStatement(int number);
+// Gives the query the consultation's planned statement and binds the parameters it names (the current month
+// and year from the clock).
 void prepare(Query& query, const Consultation& consultation);
+// Binds those of the consultation's parameters the query's statement names.
+void bindParameters(Query& query, const Consultation& consultation);
 
 } // namespace CashFlow

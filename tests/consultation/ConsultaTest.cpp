@@ -6,6 +6,7 @@
 #include "credit/uCompras.h"
 #include "customers/uPesquisaCli.h"
 #include "data/uDM.h"
+#include "platform/core/Formats.h"
 #include "platform/core/Query.h"
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataWidgets.h"
@@ -124,6 +125,45 @@ TEST_F(Consultation, PaintsLatePaymentsAndDueEntriesRedAndTheOthersGreenOrBlue) 
     EXPECT_EQ(grid->cellTextColor(2, 1), QColor(Qt::red)) << "due today, from midnight on";
     EXPECT_EQ(grid->cellText(2, 1), QStringLiteral("ANA"));
     EXPECT_EQ(grid->cellText(2, 7), QStringLiteral("R$ 3,00"));
+}
+
+TEST_F(Consultation, ALongConsultationsTotalFollowsItsRowsAndIsAlwaysTheOneListed) {
+    // More unpaid and more paid entries than the screen first reads.
+    for (int code = 10; code < 360; ++code)
+        entry(code, 1 + code % 2, today, today.addDays(3), {});
+    sql(QStringLiteral(
+            "insert into TABDIVIDAS (CODIGO, CLIENTE, DATA, DESCRICAO, QUANTIDADE, VALOR_UN, VALOR, "
+            "DATA_VENC, DATA_PAG, STATUS_PAG, CONTA, PARCELA) select CODIGO + 1000, CLIENTE, DATA, "
+            "DESCRICAO, QUANTIDADE, VALOR_UN, VALOR + 1, DATA_VENC, ?, 'PG', CONTA, PARCELA from "
+            "TABDIVIDAS where CODIGO >= 10"),
+        {QDateTime(today, QTime(8, 0))});
+    const auto total = [this](const QString& status) {
+        return Formats::displayText(QVariant::fromValue(Currency::fromDbText(
+            sqlValue(
+                QStringLiteral("select cast(sum(VALOR) as varchar(40)) from TABDIVIDAS where STATUS_PAG = ?"),
+                {status})
+                .toString())));
+    };
+    open();
+    choose(0, 2); // unpaid, all time
+    press(Qt::Key_F4);
+    EXPECT_EQ(FConsulta->DBGrid1->cellText(0, 3), QStringLiteral("ITEM 359"));
+    EXPECT_TRUE(FConsulta->DBText2->text().isEmpty()) << "the rows come before the total";
+    QTRY_COMPARE(FConsulta->DBText2->text(), total(QStringLiteral("NP")));
+    FConsulta->DBGrid1->setFocus();
+    press(Qt::Key_Down);
+    EXPECT_EQ(FConsulta->QConsulta->recordNo(), 1);
+    EXPECT_EQ(FConsulta->DBText2->text(), total(QStringLiteral("NP"))) << "moving along the rows keeps it";
+
+    // Another consultation asked for before the last one's total came shows its own total.
+    press(Qt::Key_F4);
+    choose(1, 2); // paid, all time
+    press(Qt::Key_F4);
+    EXPECT_TRUE(FConsulta->DBText2->text().isEmpty());
+    QTRY_COMPARE(FConsulta->DBText2->text(), total(QStringLiteral("PG")));
+    QTest::qWait(50);
+    EXPECT_EQ(FConsulta->DBText2->text(), total(QStringLiteral("PG")));
+    EXPECT_EQ(listed().size(), 352);
 }
 
 TEST_F(Consultation, AReversedRangeWarnsAndShowsAgainWhatWasHeld) {

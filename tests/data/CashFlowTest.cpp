@@ -188,6 +188,37 @@ TEST_F(CashFlowConsultation, PaymentsOfARangeIncludeTheWholeFinalDay) {
               QList<int>{});
 }
 
+TEST_F(CashFlowConsultation, PlannedStatementsListExactlyTheRowsOfTheShopsTextsInTheirOrder) {
+    const QDate yesterday = today.addDays(-1);
+    // The statement's number stands for the scope, kind and period; these give its parameters.
+    const QList<CashFlow::Consultation> asked = {
+        {Scope::AllCustomers, Kind::Unpaid, Period::Today, today, today, QStringLiteral("ANA")},
+        {Scope::AllCustomers, Kind::Unpaid, Period::Today, today.addMonths(-1), yesterday,
+         QStringLiteral("BETO")},
+        {Scope::AllCustomers, Kind::Unpaid, Period::Today, today, yesterday, QStringLiteral("NINGUEM")},
+    };
+    for (const CashFlow::Consultation& parameters : asked) {
+        for (int number = 1; number <= 24; ++number) {
+            const auto rows = [&](const QString& text) {
+                Query q(dm->FDConnection1);
+                q.setSql(text);
+                CashFlow::bindParameters(q, parameters);
+                q.open();
+                QVector<Row> all;
+                for (Row row = q.rowAt(0); !row.isEmpty(); row = q.rowAt(int(all.size())))
+                    all << row;
+                return all;
+            };
+            EXPECT_EQ(rows(CashFlow::plannedStatement(number)), rows(CashFlow::statement(number)))
+                << "statement " << number << " for " << parameters.customerName.toStdString();
+        }
+    }
+    // What the screen runs is the planned text, parameters bound alike.
+    Query q(dm->FDConnection1);
+    CashFlow::prepare(q, {Scope::AllCustomers, Kind::Unpaid, Period::AllTime, {}, {}, {}});
+    EXPECT_EQ(q.sql(), CashFlow::plannedStatement(3));
+}
+
 TEST_F(CashFlowConsultation, DeletingAnEntryTakesItsPurchaseLineAndNothingElse) {
     // Each line written with its entry: same customer, sale day and label.
     sql(QStringLiteral(

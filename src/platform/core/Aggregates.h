@@ -31,6 +31,8 @@ public:
     std::optional<int> knownCount() const;
     // The sum of a money column (its index in a row, its name in the statement); empty over no value.
     std::optional<Currency> sum(int column, const QString& sqlName) const;
+    // Whether sum() of that column answers without asking the database.
+    bool knowsSum(int column) const { return m_sums.contains(column) || m_wholeSet() != nullptr; }
     // The rows changed: what was asked is asked again.
     void forget();
 

@@ -26,6 +26,11 @@ public:
     virtual Row rowAt(int index) const = 0;
     virtual int columnIndex(const QString& name) const = 0;
     virtual QVariant value(const QString& column) const = 0;
+    // Whether value() answers without asking the database (a total not yet summed asks it).
+    virtual bool isValueAtHand(const QString& column) const {
+        (void)column;
+        return true;
+    }
     // Whether the dataset is being edited or appended to (a query never is).
     virtual bool isEditing() const { return false; }
 

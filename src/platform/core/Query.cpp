@@ -299,6 +299,14 @@ QVariant Query::value(const QString& column) const {
     return value(c);
 }
 
+bool Query::isValueAtHand(const QString& column) const {
+    if (!m_open || columnIndex(column) >= 0 || !m_aggregates.hasSum(column))
+        return true;
+    const std::optional<QString> summed = m_aggregates.sumColumn(column);
+    const int c = summed ? columnIndex(*summed) : -1;
+    return c < 0 || m_aggregates.knowsSum(c);
+}
+
 std::optional<Currency> Query::sum(const QString& column) const {
     if (!m_open)
         return std::nullopt;

@@ -57,6 +57,7 @@ public:
     int columnIndex(const QString& name) const override;
 
     std::optional<Currency> sum(const QString& column) const;
+    bool isValueAtHand(const QString& column) const override;
     void defineSum(const QString& name, const QString& column) { m_aggregates.defineSum(name, column); }
     std::optional<Currency> aggregate(const QString& name) const;
 

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QTimer>
 
 FieldLink::FieldLink(QObject* parent)
     : QObject(parent) {}
@@ -300,5 +301,33 @@ void DBText::display() {
         return;
     }
     m_stale = false;
+    const Dataset* source = m_link->isActive() ? m_link->dataset() : nullptr;
+    if (m_deferSlow && source && !source->isValueAtHand(m_link->dataField())) {
+        setText(QString());
+        if (!m_later) {
+            m_later = new QTimer(this);
+            m_later->setSingleShot(true);
+            // Long enough for the window's paint, posted before, to come first.
+            m_later->setInterval(10);
+            connect(m_later, &QTimer::timeout, this, [this] { guarded([this] { displayNow(); }); });
+        }
+        m_later->start();
+        return;
+    }
+    displayNow();
+}
+
+void DBText::displayNow() {
+    if (m_later)
+        m_later->stop();
+    if (!isVisible()) {
+        m_stale = true;
+        return;
+    }
     setText(Formats::displayText(m_link->value()));
+}
+
+void DBText::showDeferred() {
+    if (m_later && m_later->isActive())
+        displayNow();
 }

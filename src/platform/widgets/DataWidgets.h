@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 
+class QTimer;
+
 class TableDataset;
 
 // Follows one column of a data source's current row for a widget. Typing into a bound control starts editing
@@ -117,12 +119,20 @@ class DBText : public QLabel {
 public:
     explicit DBText(QWidget* parent = nullptr);
     void bind(DataSource* source, const QString& field);
+    // A value the database must work out (a long list's total) is shown blank at first and read once the
+    // window has painted what it had, so that the rows are seen without waiting for it.
+    void setDeferSlowValues(bool defer) { m_deferSlow = defer; }
+    // Reads now a value left for later.
+    void showDeferred();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void display();
+    void displayNow();
     FieldLink* m_link;
+    QTimer* m_later = nullptr;
     bool m_stale = false; // a hidden label (a total) asks the database nothing until shown
+    bool m_deferSlow = false;
 };
