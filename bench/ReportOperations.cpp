@@ -101,6 +101,16 @@ struct CashFlowState {
     QDate to;
 };
 
+// The customer screen on its search page ("Todos"), where F10 prints the list.
+void withCustomerSearch(TDM& dm, const std::function<void()>& inside) {
+    screens(dm);
+    onNextShow(FCadCli, [&inside] {
+        FCadCli->BPesquisarClick();
+        inside();
+    });
+    ModalHost::show(FCadCli);
+}
+
 } // namespace
 
 QVector<Operation> reportOperations() {
@@ -170,14 +180,7 @@ QVector<Operation> reportOperations() {
                              HandDrawn::customerList(dm.FDConnection1, printing->path());
                          return QStringLiteral("rows=%1 pages=%2").arg(a.rows).arg(a.pages);
                      },
-                     [](TDM& dm, const std::function<void()>& inside) {
-                         screens(dm);
-                         onNextShow(FCadCli, [&inside] {
-                             FCadCli->BPesquisarClick();
-                             inside();
-                         });
-                         ModalHost::show(FCadCli);
-                     }};
+                     withCustomerSearch};
     // The customer list's preview: opened on its first page, then on its last.
     auto opening = std::make_shared<PreviewOpening>();
     ops << Operation{QStringLiteral("report_customers_preview"), [](TDM&) {},
@@ -199,14 +202,7 @@ QVector<Operation> reportOperations() {
                          const HandDrawn::Answer a = HandDrawn::customerListEnds(dm.FDConnection1, image);
                          return QStringLiteral("rows=%1 pages=%2").arg(a.rows).arg(a.pages);
                      },
-                     [](TDM& dm, const std::function<void()>& inside) {
-                         screens(dm);
-                         onNextShow(FCadCli, [&inside] {
-                             FCadCli->BPesquisarClick();
-                             inside();
-                         });
-                         ModalHost::show(FCadCli);
-                     }};
+                     withCustomerSearch};
     return ops;
 }
 

@@ -66,16 +66,17 @@ void TDM::filterCustomerLedger(const QString& accountCondition) {
 }
 
 void TDM::beginCashSale() {
-    // The items are read before the highest code: all of them are then at or below it, and nothing another
-    // till rang up has to be looked for yet. Filtered before opening, so that the ledger is read once.
+    // The highest code is taken before the items are read: an item another till rings up after it is above
+    // it, and is told apart from this sale's own at every later read. Read after the items, an item rung up
+    // in between would fall below it and stay in this sale. Filtered before opening, so that the ledger is
+    // read once; nothing is above the code yet to be left out.
     m_cashSale.reset();
+    const qlonglong highest =
+        FDConnection1.selectValue(QStringLiteral("select max(CODIGO) from TABDIVIDAS")).toLongLong();
     filterCustomerLedger(LedgerWords::cashAccountCondition());
     TabDividas.open();
     TabDividas.first();
-    m_cashSale =
-        CashSale{TabCadCliCODIGO.value(),
-                 FDConnection1.selectValue(QStringLiteral("select max(CODIGO) from TABDIVIDAS")).toLongLong(),
-                 {}};
+    m_cashSale = CashSale{TabCadCliCODIGO.value(), highest, {}};
 }
 
 void TDM::cashItemRungUp(const QVariant& customer, int code) {

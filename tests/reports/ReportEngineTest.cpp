@@ -91,6 +91,17 @@ protected:
             {code, description, QVariant::fromValue(Currency::fromCents(qint64(100050) * code)),
              QDate(2026, 3, code % 28 + 1)});
     }
+    // 450 customers, the table filtered to every third one ("TERCO 3", "TERCO 6", ...).
+    TableDataset& everyThirdCustomerFiltered() {
+        for (int i = 1; i <= 450; ++i)
+            tables.connection.execute(
+                QStringLiteral("insert into TABCADCLI (CODIGO, NOME) values (?, ?)"),
+                {i, i % 3 == 0 ? QStringLiteral("TERCO %1").arg(i) : QStringLiteral("OUTRO")});
+        TableDataset& customers = tables.customers;
+        customers.open();
+        customers.refilter(QStringLiteral("NOME LIKE'TERCO%'"));
+        return customers;
+    }
     Prepared prepared(const Template& t = smallReport()) {
         query.close();
         query.setSql(QStringLiteral("select * from TABDIVIDAS order by CODIGO"));
@@ -307,13 +318,7 @@ TEST_F(ReportEngine, ThePdfHoldsEveryPageAndAFailedWriteLeavesNoFile) {
 }
 
 TEST_F(ReportEngine, ATableRunsThroughItsFilteredRowsQuietlyAndStaysOnItsRow) {
-    for (int i = 1; i <= 450; ++i)
-        tables.connection.execute(
-            QStringLiteral("insert into TABCADCLI (CODIGO, NOME) values (?, ?)"),
-            {i, i % 3 == 0 ? QStringLiteral("TERCO %1").arg(i) : QStringLiteral("OUTRO")});
-    TableDataset& customers = tables.customers;
-    customers.open();
-    customers.refilter(QStringLiteral("NOME LIKE'TERCO%'"));
+    TableDataset& customers = everyThirdCustomerFiltered();
     ASSERT_TRUE(customers.locate(QStringLiteral("CODIGO"), 30));
     QSignalSpy moved(&customers, &Dataset::currentChanged);
 
@@ -426,13 +431,7 @@ TEST_F(PageByPage, AnyPageLaidOutAgainFromWhereItStartsIsThePageOfTheWholeLayout
 }
 
 TEST_F(ReportEngine, ATablesPagesAreReadAgainByKeyAndTheTableStaysOnItsRow) {
-    for (int i = 1; i <= 450; ++i)
-        tables.connection.execute(
-            QStringLiteral("insert into TABCADCLI (CODIGO, NOME) values (?, ?)"),
-            {i, i % 3 == 0 ? QStringLiteral("TERCO %1").arg(i) : QStringLiteral("OUTRO")});
-    TableDataset& customers = tables.customers;
-    customers.open();
-    customers.refilter(QStringLiteral("NOME LIKE'TERCO%'"));
+    TableDataset& customers = everyThirdCustomerFiltered();
     ASSERT_TRUE(customers.locate(QStringLiteral("CODIGO"), 30));
     Template t;
     t.name = QStringLiteral("Names");
