@@ -5,6 +5,7 @@
 #include "consultation/uConsulta.h"
 #include "credit/uCompras.h"
 #include "data/CashFlow.h"
+#include "data/Purchases.h"
 #include "data/uDM.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Connection.h"
@@ -164,32 +165,28 @@ QVector<Operation> consultationOperations() {
     for (int n = 1; n <= 24; ++n)
         ops << consultation(n, state);
     // The viewer over the chosen customer's newest unpaid entry, from that customer's consultation.
-    ops << Operation{
-        QStringLiteral("purchases_view"), [state](TDM& dm) { pickState(dm, *state); },
-        [](TDM&) {
-            QString seen;
-            onNextShow(FCompras, [&seen] { seen = readGrid(FCompras->DBGrid1, FCompras->DBText2); });
-            FConsulta->BComprasClick();
-            return seen;
-        },
-        [](TDM& dm) {
-            const Query& row = *FConsulta->QConsulta;
-            return plain(
-                dm,
-                QStringLiteral("select * from tabDesc_Compras inner join TabCadCli on (TabCadCli.Codigo = "
-                               "TabDesc_Compras.Cliente) Where TabCadCli.Nome = :qcli AND "
-                               "TabDesc_Compras.data = :qdata"),
-                {{QStringLiteral("QCLI"), row.value(QStringLiteral("NOME"))},
-                 {QStringLiteral("QDATA"), row.value(QStringLiteral("DATA"))}},
-                -1);
-        },
-        [state](TDM& dm, const std::function<void()>& inside) {
-            const CashFlow::Consultation c = consultationOf(15, *state);
-            withConsultation(dm, c, *state, [&inside] {
-                FConsulta->BConsultarClick();
-                inside();
-            });
-        }};
+    ops << Operation{QStringLiteral("purchases_view"), [state](TDM& dm) { pickState(dm, *state); },
+                     [](TDM&) {
+                         QString seen;
+                         onNextShow(FCompras,
+                                    [&seen] { seen = readGrid(FCompras->DBGrid1, FCompras->DBText2); });
+                         FConsulta->BComprasClick();
+                         return seen;
+                     },
+                     [](TDM& dm) {
+                         const Query& row = *FConsulta->QConsulta;
+                         return plain(dm, Purchases::statement(),
+                                      {{QStringLiteral("QCLI"), row.value(QStringLiteral("NOME"))},
+                                       {QStringLiteral("QDATA"), row.value(QStringLiteral("DATA"))}},
+                                      -1);
+                     },
+                     [state](TDM& dm, const std::function<void()>& inside) {
+                         const CashFlow::Consultation c = consultationOf(15, *state);
+                         withConsultation(dm, c, *state, [&inside] {
+                             FConsulta->BConsultarClick();
+                             inside();
+                         });
+                     }};
     return ops;
 }
 

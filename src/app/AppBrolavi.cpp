@@ -34,17 +34,49 @@
 #include <QString>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace {
-
-// Created in this order and destroyed in the reverse one.
-template <typename T> void create(T*& instance) {
-    instance = new T();
-}
 
 template <typename T> void destroy(T*& instance) {
     delete instance;
     instance = nullptr;
+}
+
+// One screen's single instance (its global pointer, declared in its header).
+struct Screen {
+    std::function<void()> create;
+    std::function<void()> destroy;
+    std::function<Form*()> instance;
+};
+
+template <typename T> Screen screen(T*& instance) {
+    return {[&instance] { instance = new T(); }, [&instance] { destroy(instance); },
+            [&instance]() -> Form* {
+                return instance;
+            }};
+}
+
+// Every screen, made in this order and destroyed in the reverse one: the first ones before the data module
+// opens the database (the splash shows meanwhile), the others once it has. A new screen is one entry here.
+const std::vector<Screen>& screensBeforeData() {
+    static const std::vector<Screen> all = {screen(FSplash),       screen(FCadUsu), screen(FTrocaSenha),
+                                            screen(FVendasAvista), screen(FLogin),  screen(TelaInicial),
+                                            screen(FCadCli)};
+    return all;
+}
+
+const std::vector<Screen>& screensAfterData() {
+    static const std::vector<Screen> all = {
+        screen(FDividas), screen(FNovaDivida), screen(FPesquisaCli), screen(FPagamentos), screen(FPix),
+        screen(FSobre),   screen(FBackup),     screen(FConsulta),    screen(FCompras),    screen(FLoja)};
+    return all;
+}
+
+void destroyInReverse(const std::vector<Screen>& screens) {
+    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
+        it->destroy();
 }
 
 // Before anything writes to it (the login makes its table of users when it is missing): a Firebird file of
@@ -65,65 +97,30 @@ AppBrolavi::AppBrolavi(const QString& databasePath)
     : AppBrolavi(DatabaseAccess::ofFile(databasePath)) {}
 
 AppBrolavi::AppBrolavi(const DatabaseAccess& access) {
-    create(FSplash);
-    create(FCadUsu);
-    create(FTrocaSenha);
-    create(FVendasAvista);
-    create(FLogin);
-    create(TelaInicial);
-    create(FCadCli);
+    for (const Screen& s : screensBeforeData())
+        s.create();
     try {
         DM = new TDM(access);
         refuseAnotherProgramsDatabase(DM->FDConnection1);
     } catch (...) {
         destroy(DM);
-        destroy(FCadCli);
-        destroy(TelaInicial);
-        destroy(FLogin);
-        destroy(FVendasAvista);
-        destroy(FTrocaSenha);
-        destroy(FCadUsu);
-        destroy(FSplash);
+        destroyInReverse(screensBeforeData());
         throw;
     }
-    create(FDividas);
-    create(FNovaDivida);
-    create(FPesquisaCli);
-    create(FPagamentos);
-    create(FPix);
-    create(FSobre);
-    create(FBackup);
-    create(FConsulta);
-    create(FCompras);
-    create(FLoja);
+    for (const Screen& s : screensAfterData())
+        s.create();
     FLogin->onLoggedIn = [] {
         ModalHost::show(TelaInicial);
     };
-    for (Form* screen : std::initializer_list<Form*>{
-             FSplash, FCadUsu, FTrocaSenha, FVendasAvista, FLogin, TelaInicial, FCadCli, FDividas,
-             FNovaDivida, FPesquisaCli, FPagamentos, FSobre, FBackup, FConsulta, FCompras, FLoja})
-        screen->bindData();
+    for (const auto* screens : {&screensBeforeData(), &screensAfterData()})
+        for (const Screen& s : *screens)
+            s.instance()->bindData();
 }
 
 AppBrolavi::~AppBrolavi() {
-    destroy(FLoja);
-    destroy(FCompras);
-    destroy(FConsulta);
-    destroy(FBackup);
-    destroy(FSobre);
-    destroy(FPix);
-    destroy(FPagamentos);
-    destroy(FPesquisaCli);
-    destroy(FNovaDivida);
-    destroy(FDividas);
+    destroyInReverse(screensAfterData());
     destroy(DM);
-    destroy(FCadCli);
-    destroy(TelaInicial);
-    destroy(FLogin);
-    destroy(FVendasAvista);
-    destroy(FTrocaSenha);
-    destroy(FCadUsu);
-    destroy(FSplash);
+    destroyInReverse(screensBeforeData());
 }
 
 QString AppBrolavi::openFailureText(const BrolaviError& error, const QString& databasePath) {

@@ -8,6 +8,7 @@
 #include "consultation/uConsulta.h"
 #include "credit/uDividas.h"
 #include "customers/uCadCli.h"
+#include "data/BackupFolder.h"
 #include "data/Customers.h"
 #include "data/Ledger.h"
 #include "data/Tills.h"
@@ -165,16 +166,14 @@ void TTelaInicial::Timer1Timer() {
         hourlyBackupOnServer();
         return;
     }
-    TableDataset& setting = DM->TabBackup;
-    setting.open();
-    setting.refresh();
-    if (setting.isEmpty()) {
+    const std::optional<QString> folder = BackupFolder(*DM).stored();
+    if (!folder) {
         Messages::box(QStringLiteral("BACKUP AUTOMÁTICO!"),
                       QStringLiteral("Por favor selecione o diretório do backup no BOTÂO BACKUP"),
                       QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    BackupJobs::backup(DM->FDConnection1, DM->TabBackupDIRETORIO.asString(), {});
+    BackupJobs::backup(DM->FDConnection1, *folder, {});
 }
 
 void TTelaInicial::hourlyBackupOnServer() {
@@ -190,17 +189,15 @@ void TTelaInicial::hourlyBackupOnServer() {
     try {
         if (!Tills::isOldest(DM->FDConnection1))
             return;
-        TableDataset& setting = DM->TabBackup;
-        setting.open();
-        setting.refresh();
-        if (setting.isEmpty()) {
+        const std::optional<QString> folder = BackupFolder(*DM).stored();
+        if (!folder) {
             tell(QStringLiteral("BACKUP AUTOMÁTICO NÃO FEITO EM %1: SELECIONE O DIRETÓRIO DO BACKUP NO BOTÃO "
                                 "BACKUP")
                      .arg(time),
                  true);
             return;
         }
-        BackupJobs::backup(DM->FDConnection1, DM->TabBackupDIRETORIO.asString(), {});
+        BackupJobs::backup(DM->FDConnection1, *folder, {});
         tell(QStringLiteral("Backup automático feito em %1").arg(time), false);
     } catch (const BrolaviError& e) {
         tell(QStringLiteral("BACKUP AUTOMÁTICO FALHOU EM %1: %2").arg(time, e.message().simplified()), true,

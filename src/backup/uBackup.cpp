@@ -1,10 +1,10 @@
 #include "backup/uBackup.h"
 
 #include "backup/BackupJobs.h"
+#include "data/BackupFolder.h"
 #include "data/Users.h"
 #include "data/uDM.h"
 #include "platform/core/Errors.h"
-#include "platform/core/Query.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/Messages.h"
 
@@ -211,10 +211,7 @@ TFBackup::TFBackup(QWidget* parent)
 void TFBackup::FormShow() {
     MBackup->clear();
     MRestore->clear();
-    TableDataset& setting = DM->TabBackup;
-    setting.open();
-    setting.refresh();
-    Edit1->setText(setting.isEmpty() ? QString() : DM->TabBackupDIRETORIO.asString());
+    Edit1->setText(BackupFolder(*DM).stored().value_or(QString()));
     Edit2->clear();
 }
 
@@ -222,26 +219,7 @@ void TFBackup::Edit1Change() {
     // Emptied by a show without a setting: there is no directory to keep.
     if (Edit1->text().isEmpty())
         return;
-    TableDataset& setting = DM->TabBackup;
-    setting.open();
-    setting.refresh();
-    if (!setting.isEmpty()) {
-        Query update(DM->FDConnection1);
-        update.setSql(QStringLiteral("update TabBackup set Diretorio = :qDir"));
-        update.setParam(QStringLiteral("qDir"), Edit1->text());
-        update.execSql();
-        setting.refresh();
-        return;
-    }
-    setting.append();
-    try {
-        DM->TabBackupDIRETORIO.setValue(Edit1->text());
-        setting.post();
-    } catch (...) {
-        // Not stored: the table stays without a row, as it was.
-        setting.cancel();
-        throw;
-    }
+    BackupFolder(*DM).store(Edit1->text());
 }
 
 void TFBackup::SpeedButton1Click() {

@@ -1,5 +1,6 @@
 #include "credit/uCompras.h"
 
+#include "data/Purchases.h"
 #include "data/uDM.h"
 #include "platform/core/Query.h"
 #include "platform/widgets/DBGrid.h"
@@ -64,14 +65,9 @@ void TFCompras::setSource(DataSource* source) {
 }
 
 void TFCompras::FormShow() {
-    QCompras->setSql(QStringLiteral(
-        "select * from tabDesc_Compras inner join TabCadCli on (TabCadCli.Codigo = TabDesc_Compras.Cliente) "
-        "Where TabCadCli.Nome = :qcli AND TabDesc_Compras.data = :qdata"));
     const Dataset* row = m_source ? m_source->dataSet() : nullptr;
     const bool hasRow = row && row->isOpen() && row->recordNo() >= 0;
-    QCompras->setParam(QStringLiteral("qcli"),
-                       hasRow ? row->value(QStringLiteral("NOME")).toString() : QString());
-    QCompras->setParam(QStringLiteral("qdata"),
+    Purchases::prepare(*QCompras, hasRow ? row->value(QStringLiteral("NOME")).toString() : QString(),
                        hasRow ? row->value(QStringLiteral("DATA")).toDate() : QDate());
     QCompras->open();
 }

@@ -230,10 +230,10 @@ bool TFPagamentos::fromCashSale() const {
 
 QString TFPagamentos::formOfPayment() const {
     if (Image2->isVisibleTo(this))
-        return QStringLiteral("Cartão");
+        return LedgerWords::Card;
     if (Image3->isVisibleTo(this))
-        return QStringLiteral("PIX");
-    return QStringLiteral("Dinheiro");
+        return LedgerWords::Pix;
+    return LedgerWords::Cash;
 }
 
 void TFPagamentos::choose(QLabel* mark) {

@@ -204,6 +204,7 @@ Settlement Ledger::settlePartOnce(const QVariant& customer, Currency shown, Curr
         // would otherwise lose the customer's debts. Read committed, so that the codes of the two rows are
         // read as other tills left them; the entries it replaces are held against them meanwhile.
         Transaction unit(m_dm.FDConnection1, Isolation::ReadCommitted);
+        unit.writesOnly({m_dm.TabDividas.tableName()});
         // The balance is what the screen showed less the payment: the entries it replaces must still be
         // those, and none may have joined them by the time they are deleted.
         const QVector<Row> replaced = m_dm.FDConnection1.select(
@@ -259,6 +260,7 @@ Settlement Ledger::settleSelected(const QVector<ShownEntry>& entries, const QStr
         done.formOfPayment = formOfPayment;
         QVariant customer;
         Transaction unit(m_dm.FDConnection1);
+        unit.writesOnly({m_dm.TabDividas.tableName()});
         for (const ShownEntry& shown : entries) {
             const QVariantList still = {shown.code, Open, QVariant::fromValue(shown.value)};
             const QVector<Row> rows = m_dm.FDConnection1.select(

@@ -5,6 +5,7 @@
 #include "platform/core/DatabaseLocation.h"
 #include "platform/core/Errors.h"
 #include "platform/core/FirebirdDatabase.h"
+#include "platform/core/Query.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,3 +108,15 @@ QString defaultDatabasePath() {
 }
 
 } // namespace Schema
+
+bool VerificaExisteTabela(Connection& Conexao, const QString& Tabela) {
+    try {
+        Query q(Conexao);
+        q.setSql(QStringLiteral("SELECT  RDB$RELATION_NAME FROM RDB$RELATIONS  WHERE RDB$RELATION_NAME = ") +
+                 FirebirdDatabase::quotedLiteral(Tabela));
+        q.open();
+        return !q.isEmpty();
+    } catch (...) {
+        return false;
+    }
+}

@@ -30,3 +30,7 @@ void createDatabase(const DatabaseAccess& access, const QString& characterSet = 
 QString defaultDatabasePath();
 
 } // namespace Schema
+
+// Whether the database catalogue lists a table of that name (upper case, as the catalogue keeps it). Any
+// error answers false.
+bool VerificaExisteTabela(Connection& Conexao, const QString& Tabela);

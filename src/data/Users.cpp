@@ -1,10 +1,31 @@
 #include "data/Users.h"
 
+#include "data/Schema.h"
 #include "data/uDM.h"
 #include "platform/core/Clock.h"
 #include "platform/core/FilterExpression.h"
 #include "platform/core/Formats.h"
 #include "platform/core/Query.h"
+
+void Users::prepareTable() {
+    if (!VerificaExisteTabela(m_dm.FDConnection1, QStringLiteral("USUARIOS"))) {
+        m_dm.FDConnection1.execute(QStringLiteral(
+            "create table usuarios (Codigo Integer primary key, Data Date, Tipo VarChar(1), Login "
+            "VarChar(10), DATA_HORA_LOGIN VarChar(20),Nome VarChar(60), Senha varchar(6))"));
+    }
+    TableDataset& users = m_dm.TabUsuarios;
+    users.open();
+    if (users.isEmpty()) {
+        users.append();
+        m_dm.TabUsuariosCODIGO.setValue(MasterCode);
+        m_dm.TabUsuariosDATA.setValue(Clock::today());
+        m_dm.TabUsuariosNOME.setValue(MasterName);
+        m_dm.TabUsuariosLOGIN.setValue(MasterName);
+        m_dm.TabUsuariosSENHA.setValue(QStringLiteral("907438"));
+        m_dm.TabUsuariosTIPO.setValue(QStringLiteral("M"));
+        users.post();
+    }
+}
 
 std::optional<QDateTime> Users::logIn(const QString& login, const QString& password) {
     const QVector<Row> found = m_dm.FDConnection1.select(

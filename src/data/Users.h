@@ -19,6 +19,9 @@ public:
     // The characters of the users table's login column: a longer login is refused by the engine.
     static constexpr int LoginLength = 10;
 
+    // Makes the users table where the database lacks it (older installations), and seeds the master user
+    // into an empty one. Leaves the users dataset open.
+    void prepareTable();
     // The user these credentials are, as the database compares them (trailing blanks of the login do not
     // count): the moment of login, read from the clock once they matched, is written into its record alone
     // and returned, and the program runs under that user from then on. Where an older file gives two users

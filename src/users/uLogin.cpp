@@ -2,9 +2,6 @@
 
 #include "data/Users.h"
 #include "data/uDM.h"
-#include "platform/core/Clock.h"
-#include "platform/core/FirebirdDatabase.h"
-#include "platform/core/Query.h"
 #include "platform/widgets/Branding.h"
 #include "platform/widgets/InputRules.h"
 #include "platform/widgets/Messages.h"
@@ -18,18 +15,6 @@
 #include <QVBoxLayout>
 
 TFLogin* FLogin = nullptr;
-
-bool VerificaExisteTabela(Connection& Conexao, const QString& Tabela) {
-    try {
-        Query q(Conexao);
-        q.setSql(QStringLiteral("SELECT  RDB$RELATION_NAME FROM RDB$RELATIONS  WHERE RDB$RELATION_NAME = ") +
-                 FirebirdDatabase::quotedLiteral(Tabela));
-        q.open();
-        return !q.isEmpty();
-    } catch (...) {
-        return false;
-    }
-}
 
 TFLogin::TFLogin(QWidget* parent)
     : Form(QStringLiteral("Login"), {}, parent) {
@@ -115,34 +100,13 @@ TFLogin::TFLogin(QWidget* parent)
 
 TFLogin::~TFLogin() = default;
 
-void TFLogin::bindData() {
-    QUsuarios = new Query(DM->FDConnection1, this);
-}
-
 QString TFLogin::currentLogin() const {
     return DM->currentLogin();
 }
 
 void TFLogin::FormShow() {
     Edit1->setFocus();
-    if (!VerificaExisteTabela(DM->FDConnection1, QStringLiteral("USUARIOS"))) {
-        QUsuarios->setSql(QStringLiteral("create table usuarios (Codigo Integer primary key, Data Date, Tipo "
-                                         "VarChar(1), Login VarChar(10), "
-                                         "DATA_HORA_LOGIN VarChar(20),Nome VarChar(60), Senha varchar(6))"));
-        QUsuarios->execSql();
-    }
-    TableDataset& users = DM->TabUsuarios;
-    users.open();
-    if (users.isEmpty()) {
-        users.append();
-        DM->TabUsuariosCODIGO.setValue(1);
-        DM->TabUsuariosDATA.setValue(Clock::today());
-        DM->TabUsuariosNOME.setValue(QStringLiteral("MASTER"));
-        DM->TabUsuariosLOGIN.setValue(QStringLiteral("MASTER"));
-        DM->TabUsuariosSENHA.setValue(QStringLiteral("907438"));
-        DM->TabUsuariosTIPO.setValue(QStringLiteral("M"));
-        users.post();
-    }
+    Users(*DM).prepareTable();
 }
 
 void TFLogin::SpeedButton1Click() {

@@ -3,6 +3,7 @@
 #include "app/uBrolavi.h"
 #include "app/uSobre.h"
 #include "app/uSplash.h"
+#include "data/Schema.h"
 #include "data/uDM.h"
 #include "platform/core/Connection.h"
 #include "platform/core/Errors.h"

@@ -486,7 +486,7 @@ TEST_P(DirectoryOf, LengthDecidesWhetherItIsStored) {
     EXPECT_TRUE(FBackup->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DirectoryOf,
+INSTANTIATE_TEST_SUITE_P(PathLengths, DirectoryOf,
                          ::testing::Values(LongPath{"FirstUseAtTheLimit", false, 100, true},
                                            LongPath{"FirstUseOverTheLimit", false, 101, false},
                                            LongPath{"UpdateOverTheLimit", true, 101, false}),

@@ -1,6 +1,6 @@
-#include "CustomerScreen.h"
 #include "Printers.h"
 #include "ReportFit.h"
+#include "ScreenTest.h"
 #include "app/uBrolavi.h"
 #include "consultation/uConsulta.h"
 #include "credit/uCompras.h"

@@ -1,5 +1,5 @@
-#include "CustomerScreen.h"
 #include "Printers.h"
+#include "ScreenTest.h"
 #include "consultation/uConsulta.h"
 #include "data/OverdueReminder.h"
 #include "data/Shop.h"

@@ -1,5 +1,5 @@
-#include "CustomerScreen.h"
 #include "Printers.h"
+#include "ScreenTest.h"
 #include "credit/uCompras.h"
 #include "data/uDM.h"
 #include "platform/core/DataSource.h"

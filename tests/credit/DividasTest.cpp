@@ -6,7 +6,7 @@
 
 namespace {
 
-class Ledger : public LedgerTest {
+class LedgerScreen : public LedgerTest {
 protected:
     void SetUp() override {
         LedgerTest::SetUp();
@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(Ledger, ChoosingACustomerShowsItsOpenCreditEntriesColouredWithTheirTotal) {
+TEST_F(LedgerScreen, ChoosingACustomerShowsItsOpenCreditEntriesColouredWithTheirTotal) {
     showActive(FDividas);
     EXPECT_TRUE(FDividas->DBText1->text().isEmpty());
     EXPECT_EQ(FDividas->BPesquisar->text(), QStringLiteral("Pesquisar\nClientes [F2]"));
@@ -68,7 +68,7 @@ TEST(LedgerColours, FollowTheDueDayAndThePayment) {
             << c.status << ' ' << c.due.toString().toStdString();
 }
 
-TEST_F(Ledger, WarnsWhenNoCustomerIsChosen) {
+TEST_F(LedgerScreen, WarnsWhenNoCustomerIsChosen) {
     showActive(FDividas);
     press(Qt::Key_F4);
     press(Qt::Key_F6);
@@ -87,7 +87,7 @@ TEST_F(Ledger, WarnsWhenNoCustomerIsChosen) {
     EXPECT_TRUE(modal.shown.isEmpty());
 }
 
-TEST_F(Ledger, ACorrectionStoresUnitValueTimesQuantityOnEnter) {
+TEST_F(LedgerScreen, ACorrectionStoresUnitValueTimesQuantityOnEnter) {
     openLedgerFor(QStringLiteral("ANA"));
     DBGrid* grid = FDividas->DBGrid1;
     grid->setFocus();
@@ -111,7 +111,7 @@ TEST_F(Ledger, ACorrectionStoresUnitValueTimesQuantityOnEnter) {
     EXPECT_EQ(FDividas->DBText2->text(), QStringLiteral("R$ 28,00"));
 }
 
-TEST_F(Ledger, ACorrectionLeftWithoutEnterIsDroppedByTheNextOperation) {
+TEST_F(LedgerScreen, ACorrectionLeftWithoutEnterIsDroppedByTheNextOperation) {
     openLedgerFor(QStringLiteral("ANA"));
     press(Qt::Key_F6);
     FDividas->DBGrid1->model()->setData(FDividas->DBGrid1->model()->index(0, 5), QStringLiteral("1,00"),
@@ -135,7 +135,7 @@ void typeKeys(const QString& text) {
         QTest::keyClicks(QApplication::focusWidget(), QString(c));
 }
 
-TEST_F(Ledger, CorrectingABalanceRowKeepsItsValue) {
+TEST_F(LedgerScreen, CorrectingABalanceRowKeepsItsValue) {
     sql(QStringLiteral(
         "insert into TABDIVIDAS (CODIGO, CLIENTE, DATA, DESCRICAO, VALOR, DATA_VENC, STATUS_PAG, "
         "CONTA, PARCELA) values (6, 1, current_date, 'Saldo PARCIAL', 30, current_date + 40, "
@@ -154,7 +154,7 @@ TEST_F(Ledger, CorrectingABalanceRowKeepsItsValue) {
               QStringLiteral("saldo|30.00"));
 }
 
-TEST_F(Ledger, AValueThatDoesNotConvertLeavesTheEntryInCorrection) {
+TEST_F(LedgerScreen, AValueThatDoesNotConvertLeavesTheEntryInCorrection) {
     openLedgerFor(QStringLiteral("ANA"));
     DBGrid* grid = FDividas->DBGrid1;
     grid->setFocus();
@@ -187,7 +187,7 @@ TEST_F(Ledger, AValueThatDoesNotConvertLeavesTheEntryInCorrection) {
         QStringLiteral("novo|2|20.00"));
 }
 
-TEST_F(Ledger, MovingToAnotherRowDropsTheCorrection) {
+TEST_F(LedgerScreen, MovingToAnotherRowDropsTheCorrection) {
     openLedgerFor(QStringLiteral("ANA"));
     DBGrid* grid = FDividas->DBGrid1;
     grid->setFocus();
@@ -209,7 +209,7 @@ TEST_F(Ledger, MovingToAnotherRowDropsTheCorrection) {
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.log().join(u'\n').toStdString();
 }
 
-TEST_F(Ledger, DeletingAnEntryTakesItsPurchaseLineInOneUnit) {
+TEST_F(LedgerScreen, DeletingAnEntryTakesItsPurchaseLineInOneUnit) {
     openLedgerFor(QStringLiteral("ANA"));
     messages.answers.enqueue(QMessageBox::No);
     press(Qt::Key_F7);

@@ -51,7 +51,7 @@ struct PartCase {
 
 class PartialPayment : public Payment, public ::testing::WithParamInterface<PartCase> {};
 
-TEST_P(PartialPayment, Cases) {
+TEST_P(PartialPayment, StoresWhatIsLeftOrRefusesTheAmount) {
     const PartCase& c = GetParam();
     pay([this, &c] {
         if (c.pix)

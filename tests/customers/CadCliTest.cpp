@@ -1,5 +1,5 @@
-#include "CustomerScreen.h"
 #include "Printers.h"
+#include "ScreenTest.h"
 #include "TestCharacterSet.h"
 #include "TestDatabase.h"
 #include "customers/uCadCli.h"
@@ -132,7 +132,7 @@ TEST_P(NewCustomerCode, IsTheHighestOfTheWholeTablePlusOne) {
     EXPECT_EQ(DM->TabCadCliCODIGO.asInteger(), GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NewCustomerCode,
+INSTANTIATE_TEST_SUITE_P(CodesAndFilters, NewCustomerCode,
                          ::testing::Values(CodeCase{{}, "", 1}, CodeCase{{1, 2, 7}, "", 8},
                                            CodeCase{{1, 2, 7}, "NOME <>'CLIENTE AVULSO'", 8},
                                            CodeCase{{1, 2, 7}, "NOME LIKE'X%'", 8}));

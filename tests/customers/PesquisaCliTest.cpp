@@ -1,5 +1,5 @@
-#include "CustomerScreen.h"
 #include "Printers.h"
+#include "ScreenTest.h"
 #include "customers/uPesquisaCli.h"
 #include "data/uDM.h"
 #include "platform/widgets/DBGrid.h"

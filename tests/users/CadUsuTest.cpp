@@ -268,7 +268,7 @@ TEST_P(NamedMaster, IsTheSeededMastersNameAlone) {
     EXPECT_EQ(user(code).section(u'|', 1, 1), QString::fromUtf8(c.name).toUpper());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NamedMaster,
+INSTANTIATE_TEST_SUITE_P(NamesAndCodes, NamedMaster,
                          ::testing::Values(MasterName{1, "MASTER", true}, MasterName{1, "master", true},
                                            MasterName{1, "MASTER ", true}, MasterName{2, "MASTER", true},
                                            MasterName{-1, "MASTER", true}, MasterName{1, "MASTERS", false},
@@ -440,7 +440,7 @@ TEST_P(PasswordFields, TakeSixDigitsAtMostAndNothingElse) {
     EXPECT_EQ(field->text(), QStringLiteral("90743"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PasswordFields,
+INSTANTIATE_TEST_SUITE_P(EveryPasswordField, PasswordFields,
                          ::testing::Values(PasswordField{"FCadUsu", "Edit1"},
                                            PasswordField{"FCadUsu", "Edit2"},
                                            PasswordField{"FTrocaSenha", "Edit1"},

@@ -1,6 +1,7 @@
 #include "Printers.h"
 #include "ProgramFixture.h"
 #include "app/uBrolavi.h"
+#include "data/Schema.h"
 #include "data/uDM.h"
 #include "platform/core/Errors.h"
 #include "users/uLogin.h"
@@ -81,7 +82,7 @@ TEST_P(RefusedLogin, WarnsEmptiesTheFieldsAndWritesNothing) {
     EXPECT_TRUE(sqlValue(QStringLiteral("select DATA_HORA_LOGIN from usuarios")).isNull());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedLogin,
+INSTANTIATE_TEST_SUITE_P(WrongOrEmpty, RefusedLogin,
                          ::testing::Values(Credentials{"MASTER", "907437"}, Credentials{"MASTERX", "907438"},
                                            Credentials{"", "907438"}, Credentials{"MASTER", ""},
                                            Credentials{"", ""},

@@ -129,7 +129,7 @@ TEST_P(SharedLogin, TheUserLoggedInIsTheOneWhosePasswordMatched) {
     EXPECT_EQ(credentials(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SharedLogin,
+INSTANTIATE_TEST_SUITE_P(TwoUsersOneLogin, SharedLogin,
                          ::testing::Values(SharedCase{"CHEFE", "CHEFE", "222222", 3, true},
                                            SharedCase{"CHEFE", "CHEFE", "111111", 2, false},
                                            SharedCase{"MASTER", "MASTER", "907438", 1, true},

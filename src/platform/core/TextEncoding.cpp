@@ -17,7 +17,7 @@ constexpr std::array<char16_t, 32> kHighControls = {
 // The byte of a character, -1 for one Windows-1252 has not (every character beyond the 16-bit plane).
 int windows1252Byte(char32_t c) {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return c;
+        return int(c);
     for (std::size_t i = 0; i < kHighControls.size(); ++i)
         if (kHighControls[i] == c)
             return int(0x80 + i);

@@ -268,7 +268,7 @@ TEST_P(EngineLockFolder, IsTheOneTheEngineUsesAndASecondCopyIsStillRefused) {
     EXPECT_EQ(first.exitCode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EngineLockFolder,
+INSTANTIATE_TEST_SUITE_P(SetOrNot, EngineLockFolder,
                          ::testing::Values(HolderCase{"FreshFolder", false},
                                            HolderCase{"FolderSetBefore", true}),
                          [](const auto& c) { return std::string(c.param.name); });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomerScreen.h"
+#include "ScreenTest.h"
 #include "credit/uDividas.h"
 #include "customers/uPesquisaCli.h"
 #include "data/uDM.h"
