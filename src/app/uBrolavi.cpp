@@ -85,18 +85,16 @@ TTelaInicial::TTelaInicial(QWidget* parent)
     BSobre->setToolTip(QStringLiteral("Sobre"));
     BSobre->setToolButtonStyle(Qt::ToolButtonIconOnly);
     BSobre->setStyleSheet(QStringLiteral("min-width: 0px;"));
-    connect(BSobre, &QToolButton::clicked, this, [this] { guarded([this] { BSobreClick(); }); });
-    connect(BClientes, &QToolButton::clicked, this, [this] { guarded([this] { BClientesClick(); }); });
-    connect(BDividas, &QToolButton::clicked, this, [this] { guarded([this] { BDividasClick(); }); });
-    connect(BVendas_vista, &QToolButton::clicked, this,
-            [this] { guarded([this] { BVendas_vistaClick(); }); });
-    connect(BVendas_rapidas, &QToolButton::clicked, this,
-            [this] { guarded([this] { BVendas_rapidasClick(); }); });
-    connect(BConsultar, &QToolButton::clicked, this, [this] { guarded([this] { BConsultarClick(); }); });
-    connect(BTrocaSenha, &QToolButton::clicked, this, [this] { guarded([this] { BTrocaSenhaClick(); }); });
-    connect(BCadUsu, &QToolButton::clicked, this, [this] { guarded([this] { BCadUsuClick(); }); });
-    connect(BLoja, &QToolButton::clicked, this, [this] { guarded([this] { BLojaClick(); }); });
-    connect(BBackup, &QToolButton::clicked, this, [this] { guarded([this] { BBackupClick(); }); });
+    on(BSobre, &QToolButton::clicked, [this] { BSobreClick(); });
+    on(BClientes, &QToolButton::clicked, [this] { BClientesClick(); });
+    on(BDividas, &QToolButton::clicked, [this] { BDividasClick(); });
+    on(BVendas_vista, &QToolButton::clicked, [this] { BVendas_vistaClick(); });
+    on(BVendas_rapidas, &QToolButton::clicked, [this] { BVendas_rapidasClick(); });
+    on(BConsultar, &QToolButton::clicked, [this] { BConsultarClick(); });
+    on(BTrocaSenha, &QToolButton::clicked, [this] { BTrocaSenhaClick(); });
+    on(BCadUsu, &QToolButton::clicked, [this] { BCadUsuClick(); });
+    on(BLoja, &QToolButton::clicked, [this] { BLojaClick(); });
+    on(BBackup, &QToolButton::clicked, [this] { BBackupClick(); });
     layout->addWidget(ToolBar1);
 
     m_background = new QLabel(body());
@@ -120,7 +118,7 @@ TTelaInicial::TTelaInicial(QWidget* parent)
     // Runs from creation, behind the login too.
     Timer1 = new QTimer(this);
     Timer1->setInterval(3600000);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    on(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
     Timer1->start();
 }
 
@@ -221,7 +219,7 @@ namespace {
 
 void showCashSaleForWalkIn() {
     FVendasAvista->BPesquisar->setEnabled(false);
-    FVendasAvista->DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
+    FVendasAvista->DBText1->bind(&DM->DSCadCli, ColumnName::TabCadCli_NOME);
     FVendasAvista->AvulsoTrue = true;
     ModalHost::show(FVendasAvista);
 }

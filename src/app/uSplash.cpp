@@ -56,7 +56,7 @@ TFSplash::TFSplash(QWidget* parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(200);
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    on(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
     Timer1->start();
 }
 

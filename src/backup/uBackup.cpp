@@ -200,11 +200,11 @@ TFBackup::TFBackup(QWidget* parent)
     MRestore = restore.memo;
     columns->addWidget(right, 1);
 
-    connect(BBackup, &QPushButton::clicked, this, [this] { guarded([this] { BBackupClick(); }); });
-    connect(BRestore, &QPushButton::clicked, this, [this] { guarded([this] { BRestoreClick(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton2Click(); }); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(); }); });
+    on(BBackup, &QPushButton::clicked, [this] { BBackupClick(); });
+    on(BRestore, &QPushButton::clicked, [this] { BRestoreClick(); });
+    on(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    on(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+    on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     setFixedSize(820, 460);
 }
 

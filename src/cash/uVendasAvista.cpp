@@ -101,13 +101,13 @@ TFVendasAvista::TFVendasAvista(QWidget* parent)
     DBText2 = ScreenParts::totalRow(body(), content);
     layout->addLayout(content, 1);
 
-    connect(BPesquisar, &QToolButton::clicked, this, [this] { guarded([this] { BPesquisarClick(); }); });
-    connect(BNovo, &QToolButton::clicked, this, [this] { guarded([this] { BNovoClick(); }); });
-    connect(BPagamento, &QToolButton::clicked, this, [this] { guarded([this] { BPagamentoClick(); }); });
-    connect(BEditar, &QToolButton::clicked, this, [this] { guarded([this] { BEditarClick(); }); });
-    connect(BExcluir, &QToolButton::clicked, this, [this] { guarded([this] { BExcluirClick(); }); });
-    connect(BConfirmar, &QPushButton::clicked, this, [this] { guarded([this] { BConfirmarClick(); }); });
-    connect(DBGrid1, &QTableView::clicked, this, [this] { guarded([this] { DBGrid1CellClick(); }); });
+    on(BPesquisar, &QToolButton::clicked, [this] { BPesquisarClick(); });
+    on(BNovo, &QToolButton::clicked, [this] { BNovoClick(); });
+    on(BPagamento, &QToolButton::clicked, [this] { BPagamentoClick(); });
+    on(BEditar, &QToolButton::clicked, [this] { BEditarClick(); });
+    on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
+    on(BConfirmar, &QPushButton::clicked, [this] { BConfirmarClick(); });
+    on(DBGrid1, &QTableView::clicked, [this] { DBGrid1CellClick(); });
     // The fields show the row the user moved to by keys as well as by a click, so that Editar changes the row
     // they show. Not while an item or a row is being typed.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
@@ -128,7 +128,7 @@ TFVendasAvista::TFVendasAvista(QWidget* parent)
 
 void TFVendasAvista::bindData() {
     DBGrid1->bind(&DM->DSDividas);
-    DBText2->bind(&DM->DSDividas, QStringLiteral("Soma"));
+    DBText2->bind(&DM->DSDividas, TDM::SumName);
 }
 
 bool TFVendasAvista::customerChosen() const {
@@ -154,7 +154,7 @@ void TFVendasAvista::FormShow() {
         BPesquisar->setText(QString());
         BConfirmar->hide();
         DM->TabCadCli.open();
-        DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
+        DBText1->bind(&DM->DSCadCli, ColumnName::TabCadCli_NOME);
     } else {
         BPesquisar->setEnabled(true);
         BPesquisar->setText(QStringLiteral("Pesquisar\nClientes [F2]"));
@@ -187,7 +187,7 @@ void TFVendasAvista::BPesquisarClick() {
 
 void TFVendasAvista::customerPicked() {
     // The name follows the current customer from the first showing of the picker on.
-    DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
+    DBText1->bind(&DM->DSCadCli, ColumnName::TabCadCli_NOME);
     if (!FPesquisaCli->customerChosen())
         return;
     DM->beginCashSale();

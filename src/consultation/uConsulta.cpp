@@ -132,7 +132,7 @@ TFConsulta::TFConsulta(QWidget* parent)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     DBGrid1->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data Compra"), Qt::AlignCenter, 85},
-                         {QStringLiteral("NOME"), QStringLiteral("Nome"), left, 170},
+                         {ColumnName::TabCadCli_NOME, QStringLiteral("Nome"), left, 170},
                          {QStringLiteral("TELEFONE"), QStringLiteral("Telefone"), left, 105},
                          {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), left, 165},
                          {QStringLiteral("PARCELA"), QStringLiteral("Modalidade"), left, 85},
@@ -152,16 +152,15 @@ TFConsulta::TFConsulta(QWidget* parent)
     DBText2 = ScreenParts::totalRow(body(), content, 160);
     layout->addLayout(content, 1);
 
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { guarded([this] { RadioGroup1Click(); }); });
-    connect(RadioGroup2, &RadioGroup::clicked, this, [this] { guarded([this] { RadioGroup2Click(); }); });
-    connect(ComboBox1, &QComboBox::currentIndexChanged, this,
-            [this] { guarded([this] { ComboBox1Change(); }); });
-    connect(BPesquisar, &QToolButton::clicked, this, [this] { guarded([this] { BPesquisarClick(); }); });
-    connect(BConsultar, &QToolButton::clicked, this, [this] { guarded([this] { BConsultarClick(); }); });
-    connect(BExcluir, &QToolButton::clicked, this, [this] { guarded([this] { BExcluirClick(); }); });
-    connect(BCompras, &QToolButton::clicked, this, [this] { guarded([this] { BComprasClick(); }); });
-    connect(BImprimir, &QToolButton::clicked, this, [this] { guarded([this] { BImprimirClick(); }); });
-    connect(BLembrete, &QToolButton::clicked, this, [this] { guarded([this] { BLembreteClick(); }); });
+    on(RadioGroup1, &RadioGroup::clicked, [this] { RadioGroup1Click(); });
+    on(RadioGroup2, &RadioGroup::clicked, [this] { RadioGroup2Click(); });
+    on(ComboBox1, &QComboBox::currentIndexChanged, [this] { ComboBox1Change(); });
+    on(BPesquisar, &QToolButton::clicked, [this] { BPesquisarClick(); });
+    on(BConsultar, &QToolButton::clicked, [this] { BConsultarClick(); });
+    on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
+    on(BCompras, &QToolButton::clicked, [this] { BComprasClick(); });
+    on(BImprimir, &QToolButton::clicked, [this] { BImprimirClick(); });
+    on(BLembrete, &QToolButton::clicked, [this] { BLembreteClick(); });
     addFunctionKey(Qt::Key_F4, [this] { BConsultarClick(); });
     addFunctionKey(Qt::Key_F10, [this] { BImprimirClick(); });
     addFunctionKey(Qt::Key_F11, [this] { BComprasClick(); });
@@ -183,13 +182,13 @@ TFConsulta::~TFConsulta() = default;
 void TFConsulta::bindData() {
     QConsulta = new Query(DM->FDConnection1, this);
     QConsulta->setSql(CashFlow::initialStatement());
-    QConsulta->defineSum(QStringLiteral("Soma"), QStringLiteral("VALOR"));
+    QConsulta->defineSum(TDM::SumName, ColumnName::TabDividas_VALOR);
     DSConsulta = new DataSource(QConsulta, this);
     DBGrid1->bind(DSConsulta);
-    DBText2->bind(DSConsulta, QStringLiteral("Soma"));
+    DBText2->bind(DSConsulta, TDM::SumName);
     // Every unpaid entry of a big shop takes the database about a second to add up: the rows come first.
     DBText2->setDeferSlowValues(true);
-    DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
+    DBText1->bind(&DM->DSCadCli, ColumnName::TabCadCli_NOME);
 }
 
 bool TFConsulta::nameChosen() const {
@@ -324,7 +323,7 @@ void TFConsulta::BLembreteClick() {
         Messages::warning(QStringLiteral("LISTE AS VENCIDAS E SELECIONE O CLIENTE"));
         return;
     }
-    const QString name = QConsulta->value(QStringLiteral("NOME")).toString();
+    const QString name = QConsulta->value(ColumnName::TabCadCli_NOME).toString();
     const QVector<OverdueEntry> entries = OverdueReminder::overdueEntries(
         DM->FDConnection1, QConsulta->value(QStringLiteral("CLIENTE")), Clock::today());
     if (entries.isEmpty()) {

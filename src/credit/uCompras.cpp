@@ -53,21 +53,21 @@ TFCompras::~TFCompras() = default;
 
 void TFCompras::bindData() {
     QCompras = new Query(DM->FDConnection1, this);
-    QCompras->defineSum(QStringLiteral("Soma"), QStringLiteral("VALOR"));
+    QCompras->defineSum(TDM::SumName, ColumnName::TabDividas_VALOR);
     DSCompras = new DataSource(QCompras, this);
     DBGrid1->bind(DSCompras);
-    DBText2->bind(DSCompras, QStringLiteral("Soma"));
+    DBText2->bind(DSCompras, TDM::SumName);
 }
 
 void TFCompras::setSource(DataSource* source) {
     m_source = source;
-    DBText1->bind(source, QStringLiteral("NOME"));
+    DBText1->bind(source, ColumnName::TabCadCli_NOME);
 }
 
 void TFCompras::FormShow() {
     const Dataset* row = m_source ? m_source->dataSet() : nullptr;
     const bool hasRow = row && row->isOpen() && row->recordNo() >= 0;
-    Purchases::prepare(*QCompras, hasRow ? row->value(QStringLiteral("NOME")).toString() : QString(),
+    Purchases::prepare(*QCompras, hasRow ? row->value(ColumnName::TabCadCli_NOME).toString() : QString(),
                        hasRow ? row->value(QStringLiteral("DATA")).toDate() : QDate());
     QCompras->open();
 }

@@ -100,12 +100,12 @@ TFDividas::TFDividas(QWidget* parent)
     DBText2 = ScreenParts::totalRow(body(), content);
     layout->addLayout(content, 1);
 
-    connect(BPesquisar, &QToolButton::clicked, this, [this] { guarded([this] { BPesquisarClick(); }); });
-    connect(BNovo, &QToolButton::clicked, this, [this] { guarded([this] { BNovoClick(); }); });
-    connect(BPagamento, &QToolButton::clicked, this, [this] { guarded([this] { BPagamentoClick(); }); });
-    connect(BEditar, &QToolButton::clicked, this, [this] { guarded([this] { BEditarClick(); }); });
-    connect(BExcluir, &QToolButton::clicked, this, [this] { guarded([this] { BExcluirClick(); }); });
-    connect(BCarne, &QToolButton::clicked, this, [this] { guarded([this] { BCarneClick(); }); });
+    on(BPesquisar, &QToolButton::clicked, [this] { BPesquisarClick(); });
+    on(BNovo, &QToolButton::clicked, [this] { BNovoClick(); });
+    on(BPagamento, &QToolButton::clicked, [this] { BPagamentoClick(); });
+    on(BEditar, &QToolButton::clicked, [this] { BEditarClick(); });
+    on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
+    on(BCarne, &QToolButton::clicked, [this] { BCarneClick(); });
     addFunctionKey(Qt::Key_F2, [this] { BPesquisar->click(); });
     addFunctionKey(Qt::Key_F4, [this] { BNovo->click(); });
     addFunctionKey(Qt::Key_F5, [this] { BPagamento->click(); });
@@ -117,7 +117,7 @@ TFDividas::TFDividas(QWidget* parent)
 
 void TFDividas::bindData() {
     DBGrid1->bind(&DM->DSDividas);
-    DBText2->bind(&DM->DSDividas, QStringLiteral("Soma"));
+    DBText2->bind(&DM->DSDividas, TDM::SumName);
 }
 
 bool TFDividas::customerChosen() const {
@@ -162,7 +162,7 @@ void TFDividas::BPesquisarClick() {
 
 void TFDividas::customerPicked() {
     // The name follows the current customer from the first showing of the picker on.
-    DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
+    DBText1->bind(&DM->DSCadCli, ColumnName::TabCadCli_NOME);
     if (!FPesquisaCli->customerChosen())
         return;
     DM->TabDividas.open();
@@ -195,7 +195,7 @@ void TFDividas::BPagamentoClick() {
         Messages::warning(QStringLiteral("POR FAVOR SELECIONE O CLIENTE"));
     } else {
         DBGrid1->bind(&DM->DSDividas);
-        DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
+        DBText1->bind(&DM->DSCadCli, ColumnName::TabCadCli_NOME);
         DM->filterCustomerLedger(QString());
         FPagamentos->setFromCashSale(false);
         ModalHost::show(FPagamentos);

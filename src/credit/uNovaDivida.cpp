@@ -90,8 +90,8 @@ TFNovaDivida::TFNovaDivida(QWidget* parent)
     setTabOrder(Edit3, ComboBox1);
     setTabOrder(ComboBox1, CalendarPicker1);
 
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { guarded([this] { RadioGroup1Click(); }); });
-    connect(BConfirmar, &QPushButton::clicked, this, [this] { guarded([this] { BConfirmarClick(); }); });
+    on(RadioGroup1, &RadioGroup::clicked, [this] { RadioGroup1Click(); });
+    on(BConfirmar, &QPushButton::clicked, [this] { BConfirmarClick(); });
     addFunctionKey(Qt::Key_F5, [this] { BConfirmarClick(); });
     // Enter in the unit value confirms the item.
     keepEnter(Edit2);
@@ -100,7 +100,7 @@ TFNovaDivida::TFNovaDivida(QWidget* parent)
 }
 
 void TFNovaDivida::bindData() {
-    DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
+    DBText1->bind(&DM->DSCadCli, ColumnName::TabCadCli_NOME);
 }
 
 void TFNovaDivida::FormShow() {

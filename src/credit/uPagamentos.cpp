@@ -198,19 +198,19 @@ TFPagamentos::TFPagamentos(QWidget* parent)
     buttons->addWidget(BConfirmar, 1);
     layout->addLayout(buttons);
 
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton1Click(); }); });
-    connect(SpeedButton2, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton2Click(); }); });
-    connect(SpeedButton3, &QToolButton::clicked, this, [this] { guarded([this] { SpeedButton3Click(); }); });
-    connect(RadioGroup1, &RadioGroup::clicked, this, [this] { guarded([this] { RadioGroup1Click(); }); });
-    connect(DBGrid1, &QTableView::clicked, this, [this] { guarded([this] { DBGrid1CellClick(); }); });
+    on(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
+    on(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
+    on(SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
+    on(RadioGroup1, &RadioGroup::clicked, [this] { RadioGroup1Click(); });
+    on(DBGrid1, &QTableView::clicked, [this] { DBGrid1CellClick(); });
     // The keys change the selection too (arrows, typing a name in the grid): the sum shown is what gets paid.
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (RadioGroup1->itemIndex() == SelecionarCampos && !DBText3->text().isEmpty())
             guarded([this] { showSelectedSum(); });
     });
-    connect(BConfirmar, &QPushButton::clicked, this, [this] { guarded([this] { BConfirmarClick(); }); });
-    connect(BRecibo, &QPushButton::clicked, this, [this] { guarded([this] { BReciboClick(); }); });
-    connect(BPix, &QPushButton::clicked, this, [this] { guarded([this] { BPixClick(); }); });
+    on(BConfirmar, &QPushButton::clicked, [this] { BConfirmarClick(); });
+    on(BRecibo, &QPushButton::clicked, [this] { BReciboClick(); });
+    on(BPix, &QPushButton::clicked, [this] { BPixClick(); });
     addFunctionKey(Qt::Key_F5, [this] { BConfirmarClick(); });
     addFunctionKey(Qt::Key_F8, [this] { BReciboClick(); });
     addFunctionKey(Qt::Key_F9, [this] { BPixClick(); });
@@ -219,9 +219,9 @@ TFPagamentos::TFPagamentos(QWidget* parent)
 }
 
 void TFPagamentos::bindData() {
-    DBText1->bind(&DM->DSCadCli, QStringLiteral("NOME"));
+    DBText1->bind(&DM->DSCadCli, ColumnName::TabCadCli_NOME);
     DBGrid1->bind(&DM->DSDividas);
-    DBText2->bind(&DM->DSDividas, QStringLiteral("Soma"));
+    DBText2->bind(&DM->DSDividas, TDM::SumName);
 }
 
 bool TFPagamentos::fromCashSale() const {
@@ -276,7 +276,7 @@ void TFPagamentos::FormShow() {
 void TFPagamentos::RadioGroup1Click() {
     switch (RadioGroup1->itemIndex()) {
     case Total:
-        DBText3->bind(&DM->DSDividas, QStringLiteral("Soma"));
+        DBText3->bind(&DM->DSDividas, TDM::SumName);
         DBText3->show();
         break;
     case Parcial:
@@ -332,7 +332,7 @@ void TFPagamentos::Edit1Enter() {
     }
     switch (RadioGroup1->itemIndex()) {
     case Total: {
-        const Currency due = DM->TabDividas.aggregate(QStringLiteral("Soma")).value_or(Currency());
+        const Currency due = DM->TabDividas.aggregate(TDM::SumName).value_or(Currency());
         if (amount < due) {
             Messages::warning(QStringLiteral("VALOR MENOR QUE O VALOR A PAGAR"));
             Edit1->clear();
@@ -400,7 +400,7 @@ void TFPagamentos::closingSteps() {
 }
 
 bool TFPagamentos::nothingOpen() const {
-    return !DM->TabDividas.aggregate(QStringLiteral("Soma")).has_value();
+    return !DM->TabDividas.aggregate(TDM::SumName).has_value();
 }
 
 bool TFPagamentos::refusedAsEmpty() const {
@@ -421,7 +421,7 @@ void TFPagamentos::payTotal() {
         return;
     if (!Messages::confirm(QStringLiteral("Deseja Confirmar o Pagamento?")))
         return;
-    const Currency due = DM->TabDividas.aggregate(QStringLiteral("Soma")).value_or(Currency());
+    const Currency due = DM->TabDividas.aggregate(TDM::SumName).value_or(Currency());
     // From the cash sale the items listed are paid, which are this till's own: another till's items of the
     // same customer are for it to pay.
     if (fromCashSale())
@@ -442,7 +442,7 @@ void TFPagamentos::payPart() {
         return;
     if (!Messages::confirm(QStringLiteral("Deseja Confirmar o Pagamento?")))
         return;
-    const Currency VSoma = DM->TabDividas.aggregate(QStringLiteral("Soma")).value_or(Currency());
+    const Currency VSoma = DM->TabDividas.aggregate(TDM::SumName).value_or(Currency());
     // A whole number of currency units; one too large for money is refused like any other bad amount.
     const QString typed = Edit1->text().trimmed();
     if (!wholeAmount(typed))
@@ -529,7 +529,7 @@ std::optional<Currency> TFPagamentos::pixAmount() const {
     Currency amount;
     switch (RadioGroup1->itemIndex()) {
     case Total:
-        amount = DM->TabDividas.aggregate(QStringLiteral("Soma")).value_or(Currency());
+        amount = DM->TabDividas.aggregate(TDM::SumName).value_or(Currency());
         break;
     case Parcial: {
         const QString typed = Edit1->text().trimmed();

@@ -57,7 +57,7 @@ TFPix::TFPix(QWidget* parent)
     codeRow->addWidget(BCopiar);
     layout->addLayout(codeRow);
 
-    connect(BCopiar, &QPushButton::clicked, this, [this] { guarded([this] { BCopiarClick(); }); });
+    on(BCopiar, &QPushButton::clicked, [this] { BCopiarClick(); });
     resize(460, 590);
 }
 

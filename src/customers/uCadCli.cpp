@@ -192,7 +192,7 @@ TFCadCli::TFCadCli(QWidget* parent)
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setColumns(
         {{QStringLiteral("CODIGO"), QStringLiteral("Código"), Qt::AlignCenter, 60},
-         {QStringLiteral("NOME"), QStringLiteral("Nome"), Qt::AlignLeft | Qt::AlignVCenter, 260},
+         {ColumnName::TabCadCli_NOME, QStringLiteral("Nome"), Qt::AlignLeft | Qt::AlignVCenter, 260},
          {QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), Qt::AlignLeft | Qt::AlignVCenter, 220},
          {QStringLiteral("NUMERO"), QStringLiteral("Número"), Qt::AlignLeft | Qt::AlignVCenter, 70},
          {QStringLiteral("TELEFONE"), QStringLiteral("Telefone"), Qt::AlignLeft | Qt::AlignVCenter, 120}});
@@ -209,14 +209,14 @@ TFCadCli::TFCadCli(QWidget* parent)
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->hide();
 
-    connect(BNovo, &QToolButton::clicked, this, [this] { guarded([this] { BNovoClick(); }); });
-    connect(BGravar, &QToolButton::clicked, this, [this] { guarded([this] { BGravarClick(); }); });
-    connect(BEditar, &QToolButton::clicked, this, [this] { guarded([this] { BEditarClick(); }); });
-    connect(BExcluir, &QToolButton::clicked, this, [this] { guarded([this] { BExcluirClick(); }); });
-    connect(BPesquisar, &QToolButton::clicked, this, [this] { guarded([this] { BPesquisarClick(); }); });
-    connect(BVoltar, &QToolButton::clicked, this, [this] { guarded([this] { BVoltarClick(); }); });
-    connect(BImprimir, &QToolButton::clicked, this, [this] { guarded([this] { BImprimirClick(); }); });
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(); }); });
+    on(BNovo, &QToolButton::clicked, [this] { BNovoClick(); });
+    on(BGravar, &QToolButton::clicked, [this] { BGravarClick(); });
+    on(BEditar, &QToolButton::clicked, [this] { BEditarClick(); });
+    on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
+    on(BPesquisar, &QToolButton::clicked, [this] { BPesquisarClick(); });
+    on(BVoltar, &QToolButton::clicked, [this] { BVoltarClick(); });
+    on(BImprimir, &QToolButton::clicked, [this] { BImprimirClick(); });
+    on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     addFunctionKey(Qt::Key_F2, [this] { BPesquisarClick(); });
     addFunctionKey(Qt::Key_F4, [this] { BNovoClick(); });
     addFunctionKey(Qt::Key_F5, [this] { BGravarClick(); });

@@ -33,7 +33,7 @@ TFPesquisaCli::TFPesquisaCli(QWidget* parent)
     DBGrid1 = new DBGrid(body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->setColumns(
-        {{QStringLiteral("NOME"), QStringLiteral("Nome"), Qt::AlignLeft | Qt::AlignVCenter, 250},
+        {{ColumnName::TabCadCli_NOME, QStringLiteral("Nome"), Qt::AlignLeft | Qt::AlignVCenter, 250},
          {QStringLiteral("ENDERECO"), QStringLiteral("Endereço"), Qt::AlignLeft | Qt::AlignVCenter, 200},
          {QStringLiteral("NUMERO"), QStringLiteral("Número"), Qt::AlignLeft | Qt::AlignVCenter, 70},
          {QStringLiteral("TELEFONE"), QStringLiteral("Telefone"), Qt::AlignLeft | Qt::AlignVCenter, 120}});
@@ -47,8 +47,8 @@ TFPesquisaCli::TFPesquisaCli(QWidget* parent)
     countRow->addStretch(1);
     layout->addLayout(countRow);
 
-    connect(Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(); }); });
-    connect(DBGrid1, &DBGrid::gridDoubleClicked, this, [this] { guarded([this] { DBGrid1DblClick(); }); });
+    on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
+    on(DBGrid1, &DBGrid::gridDoubleClicked, [this] { DBGrid1DblClick(); });
     resize(700, 440);
 }
 

@@ -25,7 +25,7 @@ TDM::TDM(const DatabaseAccess& access, QObject* parent)
     , DSUsuarios(&TabUsuarios)
     , DSBackup(&TabBackup)
     , DSProdutos(&TabProdutos) {
-    TabDividas.defineSum(QStringLiteral("Soma"), QStringLiteral("VALOR"));
+    TabDividas.defineSum(SumName, ColumnName::TabDividas_VALOR);
     FDConnection1.setDatabasePath(access.name);
     FDConnection1.setUserName(access.user);
     FDConnection1.setPassword(access.password);

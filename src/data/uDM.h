@@ -91,6 +91,14 @@
     BROLAVI_TABBACKUP_COLUMNS(X)                                                                             \
     BROLAVI_PRODUTOS_COLUMNS(X)
 
+// Every column's name as the datasets and the queries over them know it, said once:
+// ColumnName::TabCadCli_NOME.
+namespace ColumnName {
+#define BROLAVI_COLUMN_NAME(ds, col) inline const QString ds##_##col = QStringLiteral(#col);
+BROLAVI_ALL_COLUMNS(BROLAVI_COLUMN_NAME)
+#undef BROLAVI_COLUMN_NAME
+} // namespace ColumnName
+
 // The data module: the one connection and the datasets every screen shares, with their open state, current
 // row and filter. Creating it opens the connection; the datasets start closed.
 class TDM : public QObject {
@@ -98,6 +106,8 @@ class TDM : public QObject {
 public:
     static inline const QString UserName = QStringLiteral("SYSDBA");
     static inline const QString Password = QStringLiteral("quorvelin");
+    // The name of the total of VALOR the ledger and the screens' queries over it define.
+    static inline const QString SumName = QStringLiteral("Soma");
 
     // Opens the database; throws DatabaseError when it cannot.
     explicit TDM(const DatabaseAccess& access, QObject* parent = nullptr);

@@ -74,7 +74,7 @@ TFLoja::TFLoja(QWidget* parent)
     for (int i = 0; i + 1 < int(std::size(rows)); ++i)
         setTabOrder(rows[i].second, rows[i + 1].second);
 
-    connect(BGravar, &QToolButton::clicked, this, [this] { guarded([this] { BGravarClick(); }); });
+    on(BGravar, &QToolButton::clicked, [this] { BGravarClick(); });
     addFunctionKey(Qt::Key_F5, [this] { BGravarClick(); });
     resize(560, 330);
 }

@@ -96,7 +96,7 @@ TFCadUsu::TFCadUsu(QWidget* parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setColumns(
         {{QStringLiteral("CODIGO"), QStringLiteral("Código"), Qt::AlignCenter, 60},
-         {QStringLiteral("NOME"), QStringLiteral("Nome"), Qt::AlignLeft | Qt::AlignVCenter, 260},
+         {ColumnName::TabUsuarios_NOME, QStringLiteral("Nome"), Qt::AlignLeft | Qt::AlignVCenter, 260},
          {QStringLiteral("LOGIN"), QStringLiteral("Login"), Qt::AlignCenter, 100},
          {QStringLiteral("TIPO"), QStringLiteral("Tipo"), Qt::AlignCenter, 50},
          {QStringLiteral("DATA_HORA_LOGIN"), QStringLiteral("Último login"), Qt::AlignCenter, 150}});
@@ -113,10 +113,10 @@ TFCadUsu::TFCadUsu(QWidget* parent)
     setTabOrder(RadioButton2, RadioButton1);
     setTabOrder(RadioButton1, DBGrid1);
 
-    connect(BNovo, &QToolButton::clicked, this, [this] { guarded([this] { BNovoClick(); }); });
-    connect(BGravar, &QToolButton::clicked, this, [this] { guarded([this] { BGravarClick(); }); });
-    connect(BExcluir, &QToolButton::clicked, this, [this] { guarded([this] { BExcluirClick(); }); });
-    connect(BEditar, &QToolButton::clicked, this, [this] { guarded([this] { BEditarClick(); }); });
+    on(BNovo, &QToolButton::clicked, [this] { BNovoClick(); });
+    on(BGravar, &QToolButton::clicked, [this] { BGravarClick(); });
+    on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
+    on(BEditar, &QToolButton::clicked, [this] { BEditarClick(); });
     addFunctionKey(Qt::Key_F4, [this] { BNovoClick(); });
     addFunctionKey(Qt::Key_F5, [this] { BGravarClick(); });
     addFunctionKey(Qt::Key_F6, [this] { BEditarClick(); });
@@ -130,7 +130,7 @@ TFCadUsu::TFCadUsu(QWidget* parent)
 
 void TFCadUsu::bindData() {
     DBText1->bind(&DM->DSUsuarios, QStringLiteral("CODIGO"));
-    DBEdit1->bind(&DM->DSUsuarios, QStringLiteral("NOME"));
+    DBEdit1->bind(&DM->DSUsuarios, ColumnName::TabUsuarios_NOME);
     DBEdit2->bind(&DM->DSUsuarios, QStringLiteral("LOGIN"));
     DBGrid1->bind(&DM->DSUsuarios);
     connect(&DM->TabUsuarios, &Dataset::currentChanged, this, [this] {

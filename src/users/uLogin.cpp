@@ -91,7 +91,7 @@ TFLogin::TFLogin(QWidget* parent)
         QStringLiteral("QPushButton { background: #12504f; color: white; font-weight: bold; "
                        "border: none; border-radius: 3px; padding: 4px 18px; }"
                        "QPushButton:hover { background: #1a6a69; }"));
-    connect(SpeedButton2, &QPushButton::clicked, this, [this] { guarded([this] { SpeedButton2Click(); }); });
+    on(SpeedButton2, &QPushButton::clicked, [this] { SpeedButton2Click(); });
     form->addWidget(SpeedButton2);
     form->addStretch(1);
     columns->addWidget(right, 1);

@@ -66,13 +66,13 @@ TFTrocaSenha::TFTrocaSenha(QWidget* parent)
     setTabOrder(Edit3, Edit1);
     setTabOrder(Edit1, Edit2);
 
-    connect(BGravar, &QToolButton::clicked, this, [this] { guarded([this] { BGravarClick(); }); });
+    on(BGravar, &QToolButton::clicked, [this] { BGravarClick(); });
     addFunctionKey(Qt::Key_F5, [this] { BGravarClick(); });
     resize(420, 230);
 }
 
 void TFTrocaSenha::bindData() {
-    DBText1->bind(&DM->DSUsuarios, QStringLiteral("NOME"));
+    DBText1->bind(&DM->DSUsuarios, ColumnName::TabUsuarios_NOME);
 }
 
 void TFTrocaSenha::FormShow() {

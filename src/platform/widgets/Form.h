@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/widgets/Messages.h"
+
 #include <QDialog>
 #include <QHash>
 #include <QSet>
@@ -36,6 +38,11 @@ public:
 
     // Runs the action when the key is pressed anywhere in the screen (when the form sees keys first).
     void addFunctionKey(int key, std::function<void()> action);
+    // Runs the handler, guarded, whenever the sender emits the signal (the signal's arguments unused).
+    template <typename Sender, typename Signal, typename Handler>
+    void on(Sender* sender, Signal signal, Handler handler) {
+        connect(sender, signal, this, [handler = std::move(handler)] { guarded(handler); });
+    }
     // Enter in this control does not move the focus on.
     void keepEnter(QWidget* control) { m_keepEnter.insert(control); }
 
