@@ -1,6 +1,7 @@
 #include "consultation/uConsulta.h"
 
 #include "consultation/CashFlowReport.h"
+#include "credit/LedgerGrid.h"
 #include "credit/uCompras.h"
 #include "credit/uDividas.h"
 #include "customers/uPesquisaCli.h"
@@ -129,24 +130,15 @@ TFConsulta::TFConsulta(QWidget* parent)
 
     DBGrid1 = new DBGrid(body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DBGrid1->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data Compra"), Qt::AlignCenter, 85},
-                         {ColumnName::TabCadCli_NOME, QStringLiteral("Nome"), left, 170},
-                         {QStringLiteral("TELEFONE"), QStringLiteral("Telefone"), left, 105},
-                         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), left, 165},
-                         {QStringLiteral("PARCELA"), QStringLiteral("Modalidade"), left, 85},
-                         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), right, 75},
-                         {QStringLiteral("VALOR_UN"), QStringLiteral("Valor Unitário"), right, 95},
-                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), right, 95},
-                         {QStringLiteral("DATA_VENC"), QStringLiteral("Vencimento"), Qt::AlignCenter, 85},
-                         {QStringLiteral("DATA_PAG"), QStringLiteral("Pagamento"), Qt::AlignCenter, 130},
-                         {QStringLiteral("FORM_PAG"), QStringLiteral("Forma Pagamento"), left, 110}});
-    DBGrid1->setRowColor([](const Row& row, const Dataset& ds) {
-        return ledgerRowColor(row.value(ds.columnIndex(QStringLiteral("STATUS_PAG"))),
-                              row.value(ds.columnIndex(QStringLiteral("DATA_VENC"))),
-                              row.value(ds.columnIndex(QStringLiteral("DATA_PAG"))), QColor(Qt::darkGreen));
-    });
+    using LedgerGrid::column;
+    DBGrid1->setColumns(
+        {column(ColumnName::TabDividas_DATA, 85, QStringLiteral("Data Compra")),
+         column(ColumnName::TabCadCli_NOME, 170), column(ColumnName::TabCadCli_TELEFONE, 105),
+         column(ColumnName::TabDividas_DESCRICAO, 165), column(ColumnName::TabDividas_PARCELA, 85),
+         column(ColumnName::TabDividas_QUANTIDADE, 75), column(ColumnName::TabDividas_VALOR_UN, 95),
+         column(ColumnName::TabDividas_VALOR, 95), column(ColumnName::TabDividas_DATA_VENC, 85),
+         column(ColumnName::TabDividas_DATA_PAG, 130), column(ColumnName::TabDividas_FORM_PAG, 110)});
+    LedgerGrid::colourRows(DBGrid1, QColor(Qt::darkGreen));
     content->addWidget(DBGrid1, 1);
 
     DBText2 = ScreenParts::totalRow(body(), content, 160);

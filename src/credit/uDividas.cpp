@@ -1,6 +1,7 @@
 #include "credit/uDividas.h"
 
 #include "credit/BookletReport.h"
+#include "credit/LedgerGrid.h"
 #include "credit/uNovaDivida.h"
 #include "credit/uPagamentos.h"
 #include "customers/uPesquisaCli.h"
@@ -24,23 +25,6 @@
 #include <QVBoxLayout>
 
 TFDividas* FDividas = nullptr;
-
-QColor ledgerRowColor(const QVariant& status, const QVariant& dueDate, const QVariant& paidAt,
-                      const QColor& paidInTime) {
-    const QDate due = dueDate.toDate();
-    const bool paid = status.toString() == u"PG";
-    if (!due.isValid())
-        return paid ? paidInTime : QColor(Qt::blue);
-    // A date against a moment: the due day counts from its first instant.
-    const QDateTime dueStart = due.startOfDay();
-    if (paid) {
-        const QDateTime paidAtMoment = paidAt.toDateTime();
-        return paidAtMoment.isValid() && dueStart < paidAtMoment ? QColor(Qt::red) : paidInTime;
-    }
-    return dueStart < Clock::now() ? QColor(Qt::red) : QColor(Qt::blue);
-}
-
-namespace {} // namespace
 
 TFDividas::TFDividas(QWidget* parent)
     : Form(QStringLiteral("Vendas à Prazo"), {}, parent) {
@@ -81,20 +65,8 @@ TFDividas::TFDividas(QWidget* parent)
 
     DBGrid1 = new DBGrid(body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DBGrid1->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data"), Qt::AlignCenter, 90},
-                         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), left, 250},
-                         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), right, 80},
-                         {QStringLiteral("PARCELA"), QStringLiteral("Modalidade"), left, 110},
-                         {QStringLiteral("DATA_VENC"), QStringLiteral("Vencimento"), Qt::AlignCenter, 90},
-                         {QStringLiteral("VALOR_UN"), QStringLiteral("Valor Unitário"), right, 110},
-                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), right, 110}});
-    DBGrid1->setRowColor([](const Row& row, const Dataset& ds) {
-        return ledgerRowColor(row.value(ds.columnIndex(QStringLiteral("STATUS_PAG"))),
-                              row.value(ds.columnIndex(QStringLiteral("DATA_VENC"))),
-                              row.value(ds.columnIndex(QStringLiteral("DATA_PAG"))));
-    });
+    DBGrid1->setColumns(LedgerGrid::entryColumns(250));
+    LedgerGrid::colourRows(DBGrid1);
     content->addWidget(DBGrid1, 1);
 
     DBText2 = ScreenParts::totalRow(body(), content);

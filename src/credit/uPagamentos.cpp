@@ -1,5 +1,6 @@
 #include "credit/uPagamentos.h"
 
+#include "credit/LedgerGrid.h"
 #include "credit/uPix.h"
 #include "data/Ledger.h"
 #include "data/PixCode.h"
@@ -95,15 +96,7 @@ TFPagamentos::TFPagamentos(QWidget* parent)
 
     DBGrid1 = new DBGrid(body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DBGrid1->setColumns({{QStringLiteral("DATA"), QStringLiteral("Data"), Qt::AlignCenter, 90},
-                         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), left, 220},
-                         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), right, 80},
-                         {QStringLiteral("PARCELA"), QStringLiteral("Modalidade"), left, 110},
-                         {QStringLiteral("DATA_VENC"), QStringLiteral("Vencimento"), Qt::AlignCenter, 90},
-                         {QStringLiteral("VALOR_UN"), QStringLiteral("Valor Unitário"), right, 110},
-                         {QStringLiteral("VALOR"), QStringLiteral("Valor"), right, 110}});
+    DBGrid1->setColumns(LedgerGrid::entryColumns(220));
     DBGrid1->setMultiRowSelection(true);
     layout->addWidget(DBGrid1, 1);
 

@@ -46,7 +46,24 @@ TFCadCli::TFCadCli(QWidget* parent)
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(buildToolbar());
+    PageControl1 = new QStackedWidget(body());
+    TabSheet1 = new QWidget(PageControl1);
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet1->setWindowTitle(QStringLiteral("Cliente"));
+    TabSheet2 = new QWidget(PageControl1);
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    TabSheet2->setWindowTitle(QStringLiteral("Pesquisar"));
+    PageControl1->addWidget(TabSheet1);
+    PageControl1->addWidget(TabSheet2);
+    layout->addWidget(PageControl1, 1);
+    buildDataPage();
+    buildSearchPage();
+    connectHandlers();
+    resize(760, 470);
+}
 
+QWidget* TFCadCli::buildToolbar() {
     QHBoxLayout* tools = nullptr;
     auto* toolbar = ScreenParts::toolbar(body(), tools);
     BNovo = ScreenParts::toolButton(QStringLiteral("BNovo"), QStringLiteral("Novo [F4]"), toolbar, 34);
@@ -75,19 +92,10 @@ TFCadCli::TFCadCli(QWidget* parent)
     print->addWidget(RadioGroup1);
     print->addWidget(BImprimir);
     tools->addWidget(GroupBox1);
-    layout->addWidget(toolbar);
+    return toolbar;
+}
 
-    PageControl1 = new QStackedWidget(body());
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet1->setWindowTitle(QStringLiteral("Cliente"));
-    TabSheet2 = new QWidget(PageControl1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    TabSheet2->setWindowTitle(QStringLiteral("Pesquisar"));
-    PageControl1->addWidget(TabSheet1);
-    PageControl1->addWidget(TabSheet2);
-    layout->addWidget(PageControl1, 1);
-
+void TFCadCli::buildDataPage() {
     // The data page: one field per column, in tab order.
     auto* grid = new QGridLayout(TabSheet1);
     grid->setContentsMargins(16, 14, 16, 14);
@@ -177,7 +185,9 @@ TFCadCli::TFCadCli(QWidget* parent)
     setTabOrder(DBEdit9, DBComboBox1);
     setTabOrder(DBComboBox1, DBEdit10);
     setTabOrder(DBEdit10, DBMemo1);
+}
 
+void TFCadCli::buildSearchPage() {
     // The search page.
     auto* search = new QVBoxLayout(TabSheet2);
     search->setContentsMargins(16, 12, 16, 12);
@@ -208,27 +218,21 @@ TFCadCli::TFCadCli(QWidget* parent)
     Edit2 = new QLineEdit(TabSheet2);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit2->hide();
+}
 
-    on(BNovo, &QToolButton::clicked, [this] { BNovoClick(); });
-    on(BGravar, &QToolButton::clicked, [this] { BGravarClick(); });
-    on(BEditar, &QToolButton::clicked, [this] { BEditarClick(); });
-    on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
-    on(BPesquisar, &QToolButton::clicked, [this] { BPesquisarClick(); });
-    on(BVoltar, &QToolButton::clicked, [this] { BVoltarClick(); });
-    on(BImprimir, &QToolButton::clicked, [this] { BImprimirClick(); });
+void TFCadCli::connectHandlers() {
+    action(BNovo, Qt::Key_F4, [this] { BNovoClick(); });
+    action(BGravar, Qt::Key_F5, [this] { BGravarClick(); });
+    action(BEditar, Qt::Key_F6, [this] { BEditarClick(); });
+    action(BExcluir, Qt::Key_F7, [this] { BExcluirClick(); });
+    action(BPesquisar, Qt::Key_F2, [this] { BPesquisarClick(); });
+    action(BVoltar, Qt::Key_F9, [this] { BVoltarClick(); });
+    action(BImprimir, Qt::Key_F10, [this] { BImprimirClick(); });
     on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
-    addFunctionKey(Qt::Key_F2, [this] { BPesquisarClick(); });
-    addFunctionKey(Qt::Key_F4, [this] { BNovoClick(); });
-    addFunctionKey(Qt::Key_F5, [this] { BGravarClick(); });
-    addFunctionKey(Qt::Key_F6, [this] { BEditarClick(); });
-    addFunctionKey(Qt::Key_F7, [this] { BExcluirClick(); });
-    addFunctionKey(Qt::Key_F9, [this] { BVoltarClick(); });
-    addFunctionKey(Qt::Key_F10, [this] { BImprimirClick(); });
     m_exits = new FieldExits(this);
     m_exits->watch(DBEdit2, [this] { DBEdit2Exit(); });
     m_exits->watch(DBEdit3, [this] { DBEdit3Exit(); });
     DBEdit2->installEventFilter(this);
-    resize(760, 470);
 }
 
 void TFCadCli::bindData() {

@@ -83,6 +83,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* buildToolbar();
+    void buildDataPage();
+    void buildSearchPage();
+    void connectHandlers();
     bool searching() const;
     bool insertingOrEditing() const;
     void showCount();

@@ -1,5 +1,6 @@
 #include "LedgerFixture.h"
 #include "Printers.h"
+#include "credit/LedgerGrid.h"
 
 #include <QLineEdit>
 #include <QToolButton>

@@ -3,6 +3,7 @@
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ModalHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -62,6 +63,11 @@ Form::Form(const QString& title, Options options, QWidget* parent)
 
 void Form::addFunctionKey(int key, std::function<void()> action) {
     m_keys[key] = std::move(action);
+}
+
+void Form::action(QAbstractButton* button, int key, const std::function<void()>& handler) {
+    on(button, &QAbstractButton::clicked, handler);
+    addFunctionKey(key, handler);
 }
 
 int Form::showModal() {

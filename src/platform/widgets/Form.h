@@ -7,6 +7,7 @@
 #include <QSet>
 #include <functional>
 
+class QAbstractButton;
 class QLabel;
 class QToolButton;
 class QVBoxLayout;
@@ -43,6 +44,8 @@ public:
     void on(Sender* sender, Signal signal, Handler handler) {
         connect(sender, signal, this, [handler = std::move(handler)] { guarded(handler); });
     }
+    // The button's click and its function key both run the handler, guarded.
+    void action(QAbstractButton* button, int key, const std::function<void()>& handler);
     // Enter in this control does not move the focus on.
     void keepEnter(QWidget* control) { m_keepEnter.insert(control); }
 
