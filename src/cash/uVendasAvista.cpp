@@ -1,5 +1,6 @@
 #include "cash/uVendasAvista.h"
 
+#include "credit/LedgerGrid.h"
 #include "credit/uPagamentos.h"
 #include "customers/uPesquisaCli.h"
 #include "data/Ledger.h"
@@ -33,19 +34,14 @@ TFVendasAvista::TFVendasAvista(QWidget* parent)
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QHBoxLayout* tools = nullptr;
-    auto* toolbar = ScreenParts::toolbar(body(), tools);
-    BPesquisar = ScreenParts::toolButton(QStringLiteral("BPesquisar"), QString(), toolbar);
-    BPesquisar->setToolTip(QStringLiteral("Pesquisar Clientes"));
-    BNovo = ScreenParts::toolButton(QStringLiteral("BNovo"), QStringLiteral("Novo [F4]"), toolbar);
-    BPagamento = ScreenParts::toolButton(QStringLiteral("BPagamento"), QStringLiteral("Finalizar Venda [F5]"),
-                                         toolbar);
-    BEditar = ScreenParts::toolButton(QStringLiteral("BEditar"), QStringLiteral("Editar [F6]"), toolbar);
-    BExcluir = ScreenParts::toolButton(QStringLiteral("BExcluir"), QStringLiteral("Excluir [F7]"), toolbar);
-    for (QToolButton* b : {BPesquisar, BNovo, BPagamento, BEditar, BExcluir})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    layout->addWidget(toolbar);
+    const ScreenParts::SaleToolbar toolbar = ScreenParts::saleToolbar(body());
+    BPesquisar = toolbar.search;
+    BNovo = toolbar.newItem;
+    BPagamento = toolbar.finish;
+    BEditar = toolbar.edit;
+    BExcluir = toolbar.remove;
+    toolbar.row->addStretch(1);
+    layout->addWidget(toolbar.bar);
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(14, 10, 14, 10);
@@ -54,6 +50,24 @@ TFVendasAvista::TFVendasAvista(QWidget* parent)
     DBText1->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #12504f;"));
     content->addWidget(DBText1);
 
+    content->addLayout(buildItemEntry());
+
+    DBGrid1 = new DBGrid(body());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    using LedgerGrid::column;
+    DBGrid1->setColumns(
+        {column(ColumnName::TabDividas_DATA, 90), column(ColumnName::TabDividas_DESCRICAO, 300),
+         column(ColumnName::TabDividas_QUANTIDADE, 90), column(ColumnName::TabDividas_VALOR_UN, 120),
+         column(ColumnName::TabDividas_VALOR, 120)});
+    content->addWidget(DBGrid1, 1);
+    DBText2 = ScreenParts::totalRow(body(), content);
+    layout->addLayout(content, 1);
+
+    connectHandlers();
+    resize(860, 520);
+}
+
+QGridLayout* TFVendasAvista::buildItemEntry() {
     auto* item = new QGridLayout;
     Edit1 = new QLineEdit(body());
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -84,28 +98,17 @@ TFVendasAvista::TFVendasAvista(QWidget* parent)
     item->addWidget(Edit2, 1, 2);
     item->addWidget(BConfirmar, 1, 3);
     item->setColumnStretch(0, 1);
-    content->addLayout(item);
     setTabOrder(Edit1, Edit3);
     setTabOrder(Edit3, Edit2);
+    return item;
+}
 
-    DBGrid1 = new DBGrid(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DBGrid1->setColumns(
-        {{QStringLiteral("DATA"), QStringLiteral("Data"), Qt::AlignCenter, 90},
-         {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição"), Qt::AlignLeft | Qt::AlignVCenter, 300},
-         {QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade"), right, 90},
-         {QStringLiteral("VALOR_UN"), QStringLiteral("Valor Unitário"), right, 120},
-         {QStringLiteral("VALOR"), QStringLiteral("Valor"), right, 120}});
-    content->addWidget(DBGrid1, 1);
-    DBText2 = ScreenParts::totalRow(body(), content);
-    layout->addLayout(content, 1);
-
+void TFVendasAvista::connectHandlers() {
     on(BPesquisar, &QToolButton::clicked, [this] { BPesquisarClick(); });
-    on(BNovo, &QToolButton::clicked, [this] { BNovoClick(); });
-    on(BPagamento, &QToolButton::clicked, [this] { BPagamentoClick(); });
-    on(BEditar, &QToolButton::clicked, [this] { BEditarClick(); });
-    on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
+    action(BNovo, Qt::Key_F4, [this] { BNovoClick(); });
+    action(BPagamento, Qt::Key_F5, [this] { BPagamentoClick(); });
+    action(BEditar, Qt::Key_F6, [this] { BEditarClick(); });
+    action(BExcluir, Qt::Key_F7, [this] { BExcluirClick(); });
     on(BConfirmar, &QPushButton::clicked, [this] { BConfirmarClick(); });
     on(DBGrid1, &QTableView::clicked, [this] { DBGrid1CellClick(); });
     // The fields show the row the user moved to by keys as well as by a click, so that Editar changes the row
@@ -118,12 +121,7 @@ TFVendasAvista::TFVendasAvista(QWidget* parent)
         if (!AvulsoTrue)
             BPesquisarClick();
     });
-    addFunctionKey(Qt::Key_F4, [this] { BNovoClick(); });
-    addFunctionKey(Qt::Key_F5, [this] { BPagamentoClick(); });
-    addFunctionKey(Qt::Key_F6, [this] { BEditarClick(); });
-    addFunctionKey(Qt::Key_F7, [this] { BExcluirClick(); });
     Edit2->installEventFilter(this);
-    resize(860, 520);
 }
 
 void TFVendasAvista::bindData() {

@@ -4,6 +4,7 @@
 
 class DBGrid;
 class DBText;
+class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QToolButton;
@@ -52,6 +53,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGridLayout* buildItemEntry();
+    void connectHandlers();
     bool customerChosen() const;
     void setFieldsEditable(bool on);
     bool enteringItem() const;

@@ -61,6 +61,41 @@ TFConsulta::TFConsulta(QWidget* parent)
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(buildToolbar());
+    auto* content = new QVBoxLayout;
+    content->setContentsMargins(14, 10, 14, 10);
+    content->addLayout(buildSelectors());
+    auto* nameRow = new QHBoxLayout;
+    Label3 = new QLabel(QStringLiteral("Nome:"), body());
+    Label3->setStyleSheet(QStringLiteral("color: #555;"));
+    DBText1 = new DBText(body());
+    DBText1->setObjectName(QStringLiteral("DBText1"));
+    DBText1->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold; color: #12504f;"));
+    nameRow->addWidget(Label3);
+    nameRow->addWidget(DBText1, 1);
+    content->addLayout(nameRow);
+
+    DBGrid1 = new DBGrid(body());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    using LedgerGrid::column;
+    DBGrid1->setColumns(
+        {column(ColumnName::TabDividas_DATA, 85, QStringLiteral("Data Compra")),
+         column(ColumnName::TabCadCli_NOME, 170), column(ColumnName::TabCadCli_TELEFONE, 105),
+         column(ColumnName::TabDividas_DESCRICAO, 165), column(ColumnName::TabDividas_PARCELA, 85),
+         column(ColumnName::TabDividas_QUANTIDADE, 75), column(ColumnName::TabDividas_VALOR_UN, 95),
+         column(ColumnName::TabDividas_VALOR, 95), column(ColumnName::TabDividas_DATA_VENC, 85),
+         column(ColumnName::TabDividas_DATA_PAG, 130), column(ColumnName::TabDividas_FORM_PAG, 110)});
+    LedgerGrid::colourRows(DBGrid1, QColor(Qt::darkGreen));
+    content->addWidget(DBGrid1, 1);
+
+    DBText2 = ScreenParts::totalRow(body(), content, 160);
+    layout->addLayout(content, 1);
+
+    connectHandlers();
+    resize(1260, 640);
+}
+
+QWidget* TFConsulta::buildToolbar() {
     QHBoxLayout* tools = nullptr;
     auto* toolbar = ScreenParts::toolbar(body(), tools);
     BConsultar =
@@ -83,10 +118,10 @@ TFConsulta::TFConsulta(QWidget* parent)
     tools->addWidget(BImprimir);
     tools->addWidget(BLembrete);
     tools->addStretch(1);
-    layout->addWidget(toolbar);
+    return toolbar;
+}
 
-    auto* content = new QVBoxLayout;
-    content->setContentsMargins(14, 10, 14, 10);
+QHBoxLayout* TFConsulta::buildSelectors() {
     auto* selectors = new QHBoxLayout;
     RadioGroup1 = new RadioGroup(QStringLiteral("Tipo Consulta"),
                                  {QStringLiteral("Todos"), QStringLiteral("Nome")}, body());
@@ -116,47 +151,19 @@ TFConsulta::TFConsulta(QWidget* parent)
     selectors->addWidget(period);
     selectors->addWidget(BPesquisar);
     selectors->addStretch(1);
-    content->addLayout(selectors);
+    return selectors;
+}
 
-    auto* nameRow = new QHBoxLayout;
-    Label3 = new QLabel(QStringLiteral("Nome:"), body());
-    Label3->setStyleSheet(QStringLiteral("color: #555;"));
-    DBText1 = new DBText(body());
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold; color: #12504f;"));
-    nameRow->addWidget(Label3);
-    nameRow->addWidget(DBText1, 1);
-    content->addLayout(nameRow);
-
-    DBGrid1 = new DBGrid(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    using LedgerGrid::column;
-    DBGrid1->setColumns(
-        {column(ColumnName::TabDividas_DATA, 85, QStringLiteral("Data Compra")),
-         column(ColumnName::TabCadCli_NOME, 170), column(ColumnName::TabCadCli_TELEFONE, 105),
-         column(ColumnName::TabDividas_DESCRICAO, 165), column(ColumnName::TabDividas_PARCELA, 85),
-         column(ColumnName::TabDividas_QUANTIDADE, 75), column(ColumnName::TabDividas_VALOR_UN, 95),
-         column(ColumnName::TabDividas_VALOR, 95), column(ColumnName::TabDividas_DATA_VENC, 85),
-         column(ColumnName::TabDividas_DATA_PAG, 130), column(ColumnName::TabDividas_FORM_PAG, 110)});
-    LedgerGrid::colourRows(DBGrid1, QColor(Qt::darkGreen));
-    content->addWidget(DBGrid1, 1);
-
-    DBText2 = ScreenParts::totalRow(body(), content, 160);
-    layout->addLayout(content, 1);
-
+void TFConsulta::connectHandlers() {
     on(RadioGroup1, &RadioGroup::clicked, [this] { RadioGroup1Click(); });
     on(RadioGroup2, &RadioGroup::clicked, [this] { RadioGroup2Click(); });
     on(ComboBox1, &QComboBox::currentIndexChanged, [this] { ComboBox1Change(); });
     on(BPesquisar, &QToolButton::clicked, [this] { BPesquisarClick(); });
-    on(BConsultar, &QToolButton::clicked, [this] { BConsultarClick(); });
     on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
-    on(BCompras, &QToolButton::clicked, [this] { BComprasClick(); });
-    on(BImprimir, &QToolButton::clicked, [this] { BImprimirClick(); });
-    on(BLembrete, &QToolButton::clicked, [this] { BLembreteClick(); });
-    addFunctionKey(Qt::Key_F4, [this] { BConsultarClick(); });
-    addFunctionKey(Qt::Key_F10, [this] { BImprimirClick(); });
-    addFunctionKey(Qt::Key_F11, [this] { BComprasClick(); });
-    addFunctionKey(Qt::Key_F8, [this] { BLembreteClick(); });
+    action(BConsultar, Qt::Key_F4, [this] { BConsultarClick(); });
+    action(BCompras, Qt::Key_F11, [this] { BComprasClick(); });
+    action(BImprimir, Qt::Key_F10, [this] { BImprimirClick(); });
+    action(BLembrete, Qt::Key_F8, [this] { BLembreteClick(); });
     addFunctionKey(Qt::Key_F2, [this] {
         if (nameChosen())
             BPesquisarClick();
@@ -166,7 +173,6 @@ TFConsulta::TFConsulta(QWidget* parent)
         if (m_master)
             BExcluirClick();
     });
-    resize(1260, 640);
 }
 
 TFConsulta::~TFConsulta() = default;

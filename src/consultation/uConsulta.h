@@ -9,6 +9,7 @@ class DBGrid;
 class DBText;
 class Query;
 class QComboBox;
+class QHBoxLayout;
 class QDateEdit;
 class QFrame;
 class QLabel;
@@ -70,6 +71,9 @@ protected:
     void FormClose() override;
 
 private:
+    QWidget* buildToolbar();
+    QHBoxLayout* buildSelectors();
+    void connectHandlers();
     bool nameChosen() const;
     bool hasCurrentRow() const;
     bool m_master = false;

@@ -36,20 +36,16 @@ TFDividas::TFDividas(QWidget* parent)
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    QHBoxLayout* tools = nullptr;
-    auto* toolbar = ScreenParts::toolbar(body(), tools);
-    BPesquisar = ScreenParts::toolButton(QStringLiteral("BPesquisar"), QString(), toolbar);
-    BPesquisar->setToolTip(QStringLiteral("Pesquisar Clientes"));
-    BNovo = ScreenParts::toolButton(QStringLiteral("BNovo"), QStringLiteral("Novo [F4]"), toolbar);
-    BPagamento = ScreenParts::toolButton(QStringLiteral("BPagamento"), QStringLiteral("Finalizar Venda [F5]"),
-                                         toolbar);
-    BEditar = ScreenParts::toolButton(QStringLiteral("BEditar"), QStringLiteral("Editar [F6]"), toolbar);
-    BExcluir = ScreenParts::toolButton(QStringLiteral("BExcluir"), QStringLiteral("Excluir [F7]"), toolbar);
-    BCarne = ScreenParts::toolButton(QStringLiteral("BCarne"), QStringLiteral("Carnê [F8]"), toolbar);
-    for (QToolButton* b : {BPesquisar, BNovo, BPagamento, BEditar, BExcluir, BCarne})
-        tools->addWidget(b);
-    tools->addStretch(1);
-    layout->addWidget(toolbar);
+    const ScreenParts::SaleToolbar toolbar = ScreenParts::saleToolbar(body());
+    BPesquisar = toolbar.search;
+    BNovo = toolbar.newItem;
+    BPagamento = toolbar.finish;
+    BEditar = toolbar.edit;
+    BExcluir = toolbar.remove;
+    BCarne = ScreenParts::toolButton(QStringLiteral("BCarne"), QStringLiteral("Carnê [F8]"), toolbar.bar);
+    toolbar.row->addWidget(BCarne);
+    toolbar.row->addStretch(1);
+    layout->addWidget(toolbar.bar);
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(14, 10, 14, 10);

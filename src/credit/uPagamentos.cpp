@@ -101,6 +101,21 @@ TFPagamentos::TFPagamentos(QWidget* parent)
     layout->addWidget(DBGrid1, 1);
 
     auto* bottom = new QHBoxLayout;
+    bottom->addLayout(buildFormsOfPayment());
+    RadioGroup1 = new RadioGroup(
+        QStringLiteral("Modalidade Pagamento"),
+        {QStringLiteral("Total"), QStringLiteral("Parcial"), QStringLiteral("Selecionar Campos")}, body());
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+
+    bottom->addWidget(RadioGroup1);
+    bottom->addLayout(buildAmounts());
+    layout->addLayout(bottom);
+    layout->addLayout(buildButtons());
+    connectHandlers();
+    resize(880, 560);
+}
+
+QGridLayout* TFPagamentos::buildFormsOfPayment() {
     auto* forms = new QGridLayout;
     SpeedButton1 = new QToolButton(body());
     SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
@@ -126,14 +141,10 @@ TFPagamentos::TFPagamentos(QWidget* parent)
     forms->addWidget(Image2, 1, 1);
     forms->addWidget(SpeedButton3, 2, 0);
     forms->addWidget(Image3, 2, 1);
-    bottom->addLayout(forms);
+    return forms;
+}
 
-    RadioGroup1 = new RadioGroup(
-        QStringLiteral("Modalidade Pagamento"),
-        {QStringLiteral("Total"), QStringLiteral("Parcial"), QStringLiteral("Selecionar Campos")}, body());
-    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    bottom->addWidget(RadioGroup1);
-
+QGridLayout* TFPagamentos::buildAmounts() {
     auto* amounts = new QGridLayout;
     const QString big = QStringLiteral("font-size: 13pt; font-weight: bold;");
     amounts->addWidget(new QLabel(QStringLiteral("Entrada R$"), body()), 0, 0);
@@ -162,9 +173,10 @@ TFPagamentos::TFPagamentos(QWidget* parent)
     DBText2->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: bold; color: #b71c1c;"));
     amounts->addWidget(DBText2, 3, 1);
     amounts->setColumnMinimumWidth(1, 170);
-    bottom->addLayout(amounts);
-    layout->addLayout(bottom);
+    return amounts;
+}
 
+QHBoxLayout* TFPagamentos::buildButtons() {
     BConfirmar = new QPushButton(QStringLiteral("Confirmar [F5]"), body());
     BConfirmar->setObjectName(QStringLiteral("BConfirmar"));
     BConfirmar->setAutoDefault(false);
@@ -189,8 +201,10 @@ TFPagamentos::TFPagamentos(QWidget* parent)
     buttons->addWidget(BRecibo);
     buttons->addWidget(BPix);
     buttons->addWidget(BConfirmar, 1);
-    layout->addLayout(buttons);
+    return buttons;
+}
 
+void TFPagamentos::connectHandlers() {
     on(SpeedButton1, &QToolButton::clicked, [this] { SpeedButton1Click(); });
     on(SpeedButton2, &QToolButton::clicked, [this] { SpeedButton2Click(); });
     on(SpeedButton3, &QToolButton::clicked, [this] { SpeedButton3Click(); });
@@ -201,14 +215,10 @@ TFPagamentos::TFPagamentos(QWidget* parent)
         if (RadioGroup1->itemIndex() == SelecionarCampos && !DBText3->text().isEmpty())
             guarded([this] { showSelectedSum(); });
     });
-    on(BConfirmar, &QPushButton::clicked, [this] { BConfirmarClick(); });
-    on(BRecibo, &QPushButton::clicked, [this] { BReciboClick(); });
-    on(BPix, &QPushButton::clicked, [this] { BPixClick(); });
-    addFunctionKey(Qt::Key_F5, [this] { BConfirmarClick(); });
-    addFunctionKey(Qt::Key_F8, [this] { BReciboClick(); });
-    addFunctionKey(Qt::Key_F9, [this] { BPixClick(); });
+    action(BConfirmar, Qt::Key_F5, [this] { BConfirmarClick(); });
+    action(BRecibo, Qt::Key_F8, [this] { BReciboClick(); });
+    action(BPix, Qt::Key_F9, [this] { BPixClick(); });
     Edit1->installEventFilter(this);
-    resize(880, 560);
 }
 
 void TFPagamentos::bindData() {

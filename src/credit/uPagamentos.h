@@ -9,6 +9,8 @@
 #include <optional>
 
 class DBGrid;
+class QGridLayout;
+class QHBoxLayout;
 class DBText;
 class QLabel;
 class QLineEdit;
@@ -72,6 +74,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QGridLayout* buildFormsOfPayment();
+    QGridLayout* buildAmounts();
+    QHBoxLayout* buildButtons();
+    void connectHandlers();
     bool fromCashSale() const;
     bool m_fromCashSale = false;
     void choose(QLabel* mark);

@@ -33,6 +33,20 @@ QToolButton* toolButton(const QString& name, const QString& caption, QWidget* pa
     return b;
 }
 
+SaleToolbar saleToolbar(QWidget* parent) {
+    SaleToolbar t;
+    t.bar = toolbar(parent, t.row);
+    t.search = toolButton(QStringLiteral("BPesquisar"), QString(), t.bar);
+    t.search->setToolTip(QStringLiteral("Pesquisar Clientes"));
+    t.newItem = toolButton(QStringLiteral("BNovo"), QStringLiteral("Novo [F4]"), t.bar);
+    t.finish = toolButton(QStringLiteral("BPagamento"), QStringLiteral("Finalizar Venda [F5]"), t.bar);
+    t.edit = toolButton(QStringLiteral("BEditar"), QStringLiteral("Editar [F6]"), t.bar);
+    t.remove = toolButton(QStringLiteral("BExcluir"), QStringLiteral("Excluir [F7]"), t.bar);
+    for (QToolButton* b : {t.search, t.newItem, t.finish, t.edit, t.remove})
+        t.row->addWidget(b);
+    return t;
+}
+
 int wholeNumber(const QString& typed) {
     bool ok = false;
     const int n = typed.trimmed().toInt(&ok);

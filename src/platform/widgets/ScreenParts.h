@@ -18,6 +18,18 @@ QFrame* toolbar(QWidget* parent, QHBoxLayout*& row);
 QToolButton* toolButton(const QString& name, const QString& caption, QWidget* parent, int minimumHeight = 44);
 // The "Valor Total" row under a screen's grid, added to into: its label and the total, right-aligned.
 DBText* totalRow(QWidget* parent, QBoxLayout* into, int minimumWidth = 140);
+// The toolbar of the screens a sale is rung up on (the ledger and the cash sale), its buttons in their
+// row; the caller adds what else it has and the stretch.
+struct SaleToolbar {
+    QFrame* bar = nullptr;
+    QHBoxLayout* row = nullptr;
+    QToolButton* search = nullptr; // BPesquisar, its caption set by the screen
+    QToolButton* newItem = nullptr;
+    QToolButton* finish = nullptr;
+    QToolButton* edit = nullptr;
+    QToolButton* remove = nullptr;
+};
+SaleToolbar saleToolbar(QWidget* parent);
 // A typed quantity or count: a whole number, or ConversionError with the text as typed.
 int wholeNumber(const QString& typed);
 
