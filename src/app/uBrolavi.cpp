@@ -22,6 +22,7 @@
 #include "platform/widgets/DataWidgets.h"
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ModalHost.h"
+#include "platform/widgets/Style.h"
 #include "shop/uLoja.h"
 #include "users/uCadUsu.h"
 #include "users/uLogin.h"
@@ -56,10 +57,7 @@ TTelaInicial::TTelaInicial(QWidget* parent)
     // hiding a button directly.
     ToolBar1 = new QFrame(body());
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setStyleSheet(
-        QStringLiteral("#ToolBar1 { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                       "stop:0 #fdfdfd, stop:1 #e4ecec); border-bottom: 1px solid #b8c7c7; }"
-                       "QToolButton { padding: 4px 8px; min-width: 84px; }"));
+    ToolBar1->setStyleSheet(Style::rules(u"mainToolbar"));
     m_toolLayout = new QHBoxLayout(ToolBar1);
     m_toolLayout->setContentsMargins(2, 2, 2, 2);
     m_toolLayout->setSpacing(2);
@@ -84,7 +82,7 @@ TTelaInicial::TTelaInicial(QWidget* parent)
     BSobre = addButton(QStringLiteral("BSobre"), QString(), QStringLiteral("sobre"));
     BSobre->setToolTip(QStringLiteral("Sobre"));
     BSobre->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    BSobre->setStyleSheet(QStringLiteral("min-width: 0px;"));
+    BSobre->setStyleSheet(Style::rules(u"iconOnly"));
     on(BSobre, &QToolButton::clicked, [this] { BSobreClick(); });
     on(BClientes, &QToolButton::clicked, [this] { BClientesClick(); });
     on(BDividas, &QToolButton::clicked, [this] { BDividasClick(); });
@@ -180,7 +178,7 @@ void TTelaInicial::hourlyBackupOnServer() {
     // sale. One line there; a failure's whole reason under the mouse.
     const QString time = Formats::dateTime(Clock::now());
     const auto tell = [this](const QString& text, bool failed, const QString& reason = {}) {
-        LBackup->setStyleSheet(failed ? QStringLiteral("color: #b00000; font-weight: bold;") : QString());
+        LBackup->setStyleSheet(failed ? Style::rules(u"alarm") : QString());
         LBackup->setToolTip(reason);
         LBackup->setText(text);
     };

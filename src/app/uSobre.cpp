@@ -1,6 +1,7 @@
 #include "app/uSobre.h"
 
 #include "platform/widgets/Branding.h"
+#include "platform/widgets/Style.h"
 
 #include <QLabel>
 #include <QToolButton>
@@ -13,7 +14,7 @@ TFSobre::TFSobre(QWidget* parent)
     setObjectName(QStringLiteral("FSobre"));
     SpeedButton2 = closeButton();
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
-    body()->setStyleSheet(QStringLiteral("background: white;"));
+    body()->setStyleSheet(Style::rules(u"paper"));
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(32, 20, 32, 24);
     layout->setSpacing(8);
@@ -26,7 +27,7 @@ TFSobre::TFSobre(QWidget* parent)
 
     auto* name = new QLabel(QStringLiteral("Brolavi"), body());
     name->setAlignment(Qt::AlignCenter);
-    name->setStyleSheet(QStringLiteral("font-size: 20pt; font-weight: bold; color: #12504f;"));
+    name->setStyleSheet(Style::rules(u"aboutName"));
     layout->addWidget(name);
     auto* version = new QLabel(Branding::Version, body());
     version->setObjectName(QStringLiteral("LabelVersao"));
@@ -36,7 +37,7 @@ TFSobre::TFSobre(QWidget* parent)
     for (const QString& line : {Branding::AuthorLine, Branding::ContactLine}) {
         auto* l = new QLabel(line, body());
         l->setAlignment(Qt::AlignCenter);
-        l->setStyleSheet(QStringLiteral("color: #444;"));
+        l->setStyleSheet(Style::rules(u"aboutLine"));
         layout->addWidget(l);
     }
     setFixedWidth(420);

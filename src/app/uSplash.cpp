@@ -3,6 +3,7 @@
 #include "platform/widgets/Branding.h"
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ModalHost.h"
+#include "platform/widgets/Style.h"
 #include "users/uLogin.h"
 
 #include <QLabel>
@@ -16,7 +17,7 @@ TFSplash::TFSplash(QWidget* parent)
     : Form(QStringLiteral("Brolavi"),
            {.borderless = true, .titleStrip = false, .keyPreview = false, .enterMovesFocus = false}, parent) {
     setObjectName(QStringLiteral("FSplash"));
-    body()->setStyleSheet(QStringLiteral("background: white;"));
+    body()->setStyleSheet(Style::rules(u"paper"));
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(24, 20, 24, 16);
 
@@ -26,7 +27,7 @@ TFSplash::TFSplash(QWidget* parent)
     layout->addWidget(picture);
 
     auto* version = new QLabel(Branding::Version, body());
-    version->setStyleSheet(QStringLiteral("font-weight: bold; color: #12504f;"));
+    version->setStyleSheet(Style::rules(u"emphasis"));
     auto* year = new QLabel(Branding::Year, body());
     auto* loading = new QLabel(QStringLiteral("Carregando Sistema..."), body());
     auto* row = new QHBoxLayout;
@@ -50,7 +51,7 @@ TFSplash::TFSplash(QWidget* parent)
 
     for (const QString& line : {Branding::AuthorLine, Branding::ContactLine}) {
         auto* l = new QLabel(line, body());
-        l->setStyleSheet(QStringLiteral("color: #555; font-size: 9pt;"));
+        l->setStyleSheet(Style::rules(u"splashNote"));
         layout->addWidget(l);
     }
 

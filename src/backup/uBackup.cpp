@@ -7,6 +7,7 @@
 #include "platform/core/Errors.h"
 #include "platform/widgets/FileDialogs.h"
 #include "platform/widgets/Messages.h"
+#include "platform/widgets/Style.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -95,10 +96,7 @@ QPushButton* jobButton(const QString& name, const QString& caption, const QIcon&
     b->setAutoDefault(false);
     b->setIconSize(QSize(32, 32));
     b->setMinimumHeight(46);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: #12504f; color: white; font-weight: bold; "
-                                    "font-size: 11pt; border: none; border-radius: 3px; padding: 4px 18px; }"
-                                    "QPushButton:hover { background: #1a6a69; }"
-                                    "QPushButton:disabled { background: #9fb5b4; color: #eef3f3; }"));
+    b->setStyleSheet(Style::rules(u"backupButton"));
     return b;
 }
 
@@ -116,7 +114,7 @@ Half addHalf(QWidget* parent, const QString& heading, const QString& caption, co
     layout->setContentsMargins(18, 14, 18, 16);
     layout->setSpacing(6);
     auto* title = new QLabel(heading, parent);
-    title->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold; color: #12504f;"));
+    title->setStyleSheet(Style::rules(u"heading"));
     layout->addWidget(title);
     layout->addSpacing(4);
     layout->addWidget(new QLabel(caption, parent));
@@ -130,7 +128,7 @@ Half addHalf(QWidget* parent, const QString& heading, const QString& caption, co
     // Only the picker fills it: the screen opens with the focus on its first button instead.
     half.edit->setFocusPolicy(Qt::ClickFocus);
     half.edit->setMinimumHeight(26);
-    half.edit->setStyleSheet(QStringLiteral("QLineEdit { background: #f3f6f6; }"));
+    half.edit->setStyleSheet(Style::rules(u"backupPath"));
     half.picker = new QToolButton(parent);
     half.picker->setObjectName(pickerName);
     half.picker->setIcon(parent->style()->standardIcon(QStyle::SP_DirOpenIcon));
@@ -146,13 +144,12 @@ Half addHalf(QWidget* parent, const QString& heading, const QString& caption, co
     layout->addWidget(button);
     layout->addSpacing(6);
     auto* progress = new QLabel(QStringLiteral("Andamento:"), parent);
-    progress->setStyleSheet(QStringLiteral("color: #555;"));
+    progress->setStyleSheet(Style::rules(u"muted"));
     layout->addWidget(progress);
     half.memo = new QPlainTextEdit(parent);
     half.memo->setObjectName(memoName);
     half.memo->setReadOnly(true);
-    half.memo->setStyleSheet(QStringLiteral("QPlainTextEdit { background: white; font-family: monospace; "
-                                            "font-size: 8pt; }"));
+    half.memo->setStyleSheet(Style::rules(u"backupLog"));
     layout->addWidget(half.memo, 1);
     return half;
 }
@@ -168,7 +165,7 @@ TFBackup::TFBackup(QWidget* parent)
     auto* columns = new QHBoxLayout(body());
     columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(0);
-    body()->setStyleSheet(QStringLiteral("#BackupHalf, #RestoreHalf { background: #fbfcfc; }"));
+    body()->setStyleSheet(Style::rules(u"backupHalves"));
 
     auto* left = new QWidget(body());
     left->setObjectName(QStringLiteral("BackupHalf"));
@@ -185,7 +182,7 @@ TFBackup::TFBackup(QWidget* parent)
 
     auto* line = new QFrame(body());
     line->setFrameShape(QFrame::VLine);
-    line->setStyleSheet(QStringLiteral("color: #c9d6d6;"));
+    line->setStyleSheet(Style::rules(u"backupRule"));
     columns->addWidget(line);
 
     auto* right = new QWidget(body());

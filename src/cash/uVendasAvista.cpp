@@ -13,6 +13,7 @@
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ModalHost.h"
 #include "platform/widgets/ScreenParts.h"
+#include "platform/widgets/Style.h"
 
 #include <QGridLayout>
 #include <QItemSelectionModel>
@@ -47,7 +48,7 @@ TFVendasAvista::TFVendasAvista(QWidget* parent)
     content->setContentsMargins(14, 10, 14, 10);
     DBText1 = new DBText(body());
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #12504f;"));
+    DBText1->setStyleSheet(Style::rules(u"customerName"));
     content->addWidget(DBText1);
 
     content->addLayout(buildItemEntry());
@@ -86,10 +87,7 @@ QGridLayout* TFVendasAvista::buildItemEntry() {
     BConfirmar->setObjectName(QStringLiteral("BConfirmar"));
     BConfirmar->setAutoDefault(false);
     BConfirmar->setFocusPolicy(Qt::NoFocus);
-    BConfirmar->setStyleSheet(
-        QStringLiteral("QPushButton { background: #12504f; color: white; font-weight: bold; "
-                       "border: none; border-radius: 3px; padding: 6px 18px; }"
-                       "QPushButton:hover { background: #1a6a69; }"));
+    BConfirmar->setStyleSheet(Style::rules(u"primaryButtonTall"));
     item->addWidget(new QLabel(QStringLiteral("Descrição:"), body()), 0, 0);
     item->addWidget(new QLabel(QStringLiteral("Quant:"), body()), 0, 1);
     item->addWidget(new QLabel(QStringLiteral("Valor Unitário:"), body()), 0, 2);

@@ -19,6 +19,7 @@
 #include "platform/widgets/ModalHost.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/ScreenParts.h"
+#include "platform/widgets/Style.h"
 #include "reports/Printing.h"
 #include "reports/ReportLayout.h"
 
@@ -37,14 +38,12 @@ TFConsulta* FConsulta = nullptr;
 
 namespace {
 
-const QString PickerStyle = QStringLiteral("QDateEdit { background: yellow; }");
-
 QDateEdit* datePicker(const QString& name, QWidget* parent) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
     picker->setDisplayFormat(Formats::ShortDate);
-    picker->setStyleSheet(PickerStyle);
+    picker->setStyleSheet(Style::rules(u"datePicker"));
     return picker;
 }
 
@@ -67,10 +66,10 @@ TFConsulta::TFConsulta(QWidget* parent)
     content->addLayout(buildSelectors());
     auto* nameRow = new QHBoxLayout;
     Label3 = new QLabel(QStringLiteral("Nome:"), body());
-    Label3->setStyleSheet(QStringLiteral("color: #555;"));
+    Label3->setStyleSheet(Style::rules(u"muted"));
     DBText1 = new DBText(body());
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-size: 12pt; font-weight: bold; color: #12504f;"));
+    DBText1->setStyleSheet(Style::rules(u"heading"));
     nameRow->addWidget(Label3);
     nameRow->addWidget(DBText1, 1);
     content->addLayout(nameRow);

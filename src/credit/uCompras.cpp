@@ -6,6 +6,7 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataWidgets.h"
 #include "platform/widgets/ScreenParts.h"
+#include "platform/widgets/Style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,10 +26,10 @@ TFCompras::TFCompras(QWidget* parent)
     layout->setContentsMargins(14, 10, 14, 10);
     auto* nameRow = new QHBoxLayout;
     auto* nameLabel = new QLabel(QStringLiteral("Cliente:"), body());
-    nameLabel->setStyleSheet(QStringLiteral("color: #555;"));
+    nameLabel->setStyleSheet(Style::rules(u"muted"));
     DBText1 = new DBText(body());
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #12504f;"));
+    DBText1->setStyleSheet(Style::rules(u"customerName"));
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(DBText1, 1);
     layout->addLayout(nameRow);

@@ -15,6 +15,7 @@
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ModalHost.h"
 #include "platform/widgets/ScreenParts.h"
+#include "platform/widgets/Style.h"
 #include "reports/Printing.h"
 
 #include <QApplication>
@@ -51,10 +52,10 @@ TFDividas::TFDividas(QWidget* parent)
     content->setContentsMargins(14, 10, 14, 10);
     auto* nameRow = new QHBoxLayout;
     auto* nameLabel = new QLabel(QStringLiteral("Cliente:"), body());
-    nameLabel->setStyleSheet(QStringLiteral("color: #555;"));
+    nameLabel->setStyleSheet(Style::rules(u"muted"));
     DBText1 = new DBText(body());
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #12504f;"));
+    DBText1->setStyleSheet(Style::rules(u"customerName"));
     nameRow->addWidget(nameLabel);
     nameRow->addWidget(DBText1, 1);
     content->addLayout(nameRow);

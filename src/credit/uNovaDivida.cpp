@@ -9,6 +9,7 @@
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/ScreenParts.h"
+#include "platform/widgets/Style.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,7 +35,7 @@ TFNovaDivida::TFNovaDivida(QWidget* parent)
     grid->setVerticalSpacing(8);
     DBText1 = new DBText(body());
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-weight: bold; color: #12504f; font-size: 12pt;"));
+    DBText1->setStyleSheet(Style::rules(u"heading"));
     Edit1 = new QLineEdit(body());
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(150);
@@ -65,10 +66,7 @@ TFNovaDivida::TFNovaDivida(QWidget* parent)
     BConfirmar->setAutoDefault(false);
     BConfirmar->setFocusPolicy(Qt::NoFocus);
     BConfirmar->setMinimumHeight(34);
-    BConfirmar->setStyleSheet(
-        QStringLiteral("QPushButton { background: #12504f; color: white; font-weight: bold; "
-                       "border: none; border-radius: 3px; padding: 4px 18px; }"
-                       "QPushButton:hover { background: #1a6a69; }"));
+    BConfirmar->setStyleSheet(Style::rules(u"primaryButton"));
 
     grid->addWidget(new QLabel(QStringLiteral("Nome:"), body()), 0, 0);
     grid->addWidget(DBText1, 0, 1, 1, 3);

@@ -14,6 +14,7 @@
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ModalHost.h"
 #include "platform/widgets/RadioGroup.h"
+#include "platform/widgets/Style.h"
 #include "reports/Printing.h"
 
 #include <QGridLayout>
@@ -74,7 +75,7 @@ bool wholeAmount(const QString& typed) {
 
 QLabel* checkMark(QWidget* parent) {
     auto* l = new QLabel(QStringLiteral("✔"), parent);
-    l->setStyleSheet(QStringLiteral("color: #2e7d32; font-size: 16pt; font-weight: bold;"));
+    l->setStyleSheet(Style::rules(u"checkMark"));
     return l;
 }
 
@@ -91,7 +92,7 @@ TFPagamentos::TFPagamentos(QWidget* parent)
     layout->setContentsMargins(14, 10, 14, 12);
     DBText1 = new DBText(body());
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: bold; color: #12504f;"));
+    DBText1->setStyleSheet(Style::rules(u"payerName"));
     layout->addWidget(DBText1);
 
     DBGrid1 = new DBGrid(body());
@@ -146,7 +147,7 @@ QGridLayout* TFPagamentos::buildFormsOfPayment() {
 
 QGridLayout* TFPagamentos::buildAmounts() {
     auto* amounts = new QGridLayout;
-    const QString big = QStringLiteral("font-size: 13pt; font-weight: bold;");
+    const QString big = Style::rules(u"bigAmount");
     amounts->addWidget(new QLabel(QStringLiteral("Entrada R$"), body()), 0, 0);
     Edit1 = new QLineEdit(body());
     Edit1->setObjectName(QStringLiteral("Edit1"));
@@ -164,13 +165,13 @@ QGridLayout* TFPagamentos::buildAmounts() {
     Label2 = new QLabel(body());
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    Label2->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: bold; color: #2e7d32;"));
+    Label2->setStyleSheet(Style::rules(u"change"));
     amounts->addWidget(Label2, 2, 1);
     amounts->addWidget(new QLabel(QStringLiteral("Valor Total"), body()), 3, 0);
     DBText2 = new DBText(body());
     DBText2->setObjectName(QStringLiteral("DBText2"));
     DBText2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    DBText2->setStyleSheet(QStringLiteral("font-size: 13pt; font-weight: bold; color: #b71c1c;"));
+    DBText2->setStyleSheet(Style::rules(u"paymentTotal"));
     amounts->addWidget(DBText2, 3, 1);
     amounts->setColumnMinimumWidth(1, 170);
     return amounts;
@@ -182,10 +183,7 @@ QHBoxLayout* TFPagamentos::buildButtons() {
     BConfirmar->setAutoDefault(false);
     BConfirmar->setFocusPolicy(Qt::NoFocus);
     BConfirmar->setMinimumHeight(34);
-    BConfirmar->setStyleSheet(
-        QStringLiteral("QPushButton { background: #12504f; color: white; font-weight: bold; "
-                       "border: none; border-radius: 3px; padding: 4px 18px; }"
-                       "QPushButton:hover { background: #1a6a69; }"));
+    BConfirmar->setStyleSheet(Style::rules(u"primaryButton"));
     BRecibo = new QPushButton(QStringLiteral("Recibo [F8]"), body());
     BRecibo->setObjectName(QStringLiteral("BRecibo"));
     BPix = new QPushButton(QStringLiteral("PIX [F9]"), body());
@@ -194,8 +192,7 @@ QHBoxLayout* TFPagamentos::buildButtons() {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(34);
-        b->setStyleSheet(
-            QStringLiteral("QPushButton { color: #12504f; font-weight: bold; padding: 4px 14px; }"));
+        b->setStyleSheet(Style::rules(u"secondaryButton"));
     }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BRecibo);

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/QrCode.h"
+#include "platform/widgets/Style.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -26,16 +27,16 @@ TFPix::TFPix(QWidget* parent)
     Image1 = new QLabel(body());
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setAlignment(Qt::AlignCenter);
-    Image1->setStyleSheet(QStringLiteral("background: white;"));
+    Image1->setStyleSheet(Style::rules(u"paper"));
     layout->addWidget(Image1, 1);
 
     auto* amountRow = new QHBoxLayout;
     amountRow->addStretch(1);
     auto* caption = new QLabel(QStringLiteral("Valor à Pagar"), body());
-    caption->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    caption->setStyleSheet(Style::rules(u"bold"));
     Label1 = new QLabel(body());
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setStyleSheet(QStringLiteral("font-size: 16pt; font-weight: bold; color: #12504f;"));
+    Label1->setStyleSheet(Style::rules(u"pixAmount"));
     amountRow->addWidget(caption);
     amountRow->addWidget(Label1);
     amountRow->addStretch(1);
@@ -47,7 +48,7 @@ TFPix::TFPix(QWidget* parent)
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setFixedHeight(84);
-    Memo1->setStyleSheet(QStringLiteral("font-family: monospace;"));
+    Memo1->setStyleSheet(Style::rules(u"monospace"));
     Memo1->setWordWrapMode(QTextOption::WrapAnywhere); // one long word: cut it evenly, not at its blanks
     BCopiar = new QPushButton(QStringLiteral("Copiar"), body());
     BCopiar->setObjectName(QStringLiteral("BCopiar"));

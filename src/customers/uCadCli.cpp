@@ -14,6 +14,7 @@
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/RadioGroup.h"
 #include "platform/widgets/ScreenParts.h"
+#include "platform/widgets/Style.h"
 #include "reports/Printing.h"
 #include "reports/ReportLayout.h"
 
@@ -86,7 +87,7 @@ QWidget* TFCadCli::buildToolbar() {
                                  Qt::Horizontal);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
     RadioGroup1->setFlat(true);
-    RadioGroup1->setStyleSheet(QStringLiteral("QGroupBox { border: none; margin: 0; padding: 0; }"));
+    RadioGroup1->setStyleSheet(Style::rules(u"bareGroup"));
     BImprimir = ScreenParts::toolButton(QStringLiteral("BImprimir"), QStringLiteral("[F10]"), GroupBox1, 34);
     BImprimir->setToolTip(QStringLiteral("Impressões"));
     print->addWidget(RadioGroup1);

@@ -8,6 +8,7 @@
 #include "platform/widgets/InputRules.h"
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ScreenParts.h"
+#include "platform/widgets/Style.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -49,7 +50,7 @@ TFCadUsu::TFCadUsu(QWidget* parent)
 
     DBText1 = new DBText(fields);
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-weight: bold; color: #12504f;"));
+    DBText1->setStyleSheet(Style::rules(u"emphasis"));
     DBEdit1 = new DBEdit(fields);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     InputRules::upperCase(DBEdit1);

@@ -5,6 +5,7 @@
 #include "platform/widgets/Branding.h"
 #include "platform/widgets/InputRules.h"
 #include "platform/widgets/Messages.h"
+#include "platform/widgets/Style.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -31,26 +32,24 @@ TFLogin::TFLogin(QWidget* parent)
 
     auto* left = new QWidget(body());
     left->setObjectName(QStringLiteral("LoginBrand"));
-    left->setStyleSheet(
-        QStringLiteral("#LoginBrand { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
-                       "stop:0 #12504f, stop:1 #0b3433); } #LoginBrand QLabel { color: white; }"));
+    left->setStyleSheet(Style::rules(u"loginBrand"));
     auto* brand = new QVBoxLayout(left);
     brand->setContentsMargins(28, 24, 28, 20);
     auto* welcome = new QLabel(QStringLiteral("BEM VINDO AO SISTEMA"), left);
     welcome->setAlignment(Qt::AlignCenter);
-    welcome->setStyleSheet(QStringLiteral("font-weight: bold; letter-spacing: 1px;"));
+    welcome->setStyleSheet(Style::rules(u"loginWelcome"));
     auto* picture = new QLabel(left);
     picture->setPixmap(QPixmap(QStringLiteral(":/img/logo.png"))
                            .scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     picture->setAlignment(Qt::AlignCenter);
     auto* name = new QLabel(QStringLiteral("Brolavi"), left);
     name->setAlignment(Qt::AlignCenter);
-    name->setStyleSheet(QStringLiteral("font-size: 22pt; font-weight: bold;"));
+    name->setStyleSheet(Style::rules(u"loginName"));
     auto* version = new QLabel(QStringLiteral("Ver. 2.0"), left);
     version->setAlignment(Qt::AlignCenter);
     auto* author = new QLabel(Branding::AuthorLine, left);
     author->setAlignment(Qt::AlignCenter);
-    author->setStyleSheet(QStringLiteral("font-size: 8pt; color: #cfe3e2;"));
+    author->setStyleSheet(Style::rules(u"loginNote"));
     brand->addWidget(welcome);
     brand->addStretch(1);
     brand->addWidget(picture);
@@ -61,12 +60,12 @@ TFLogin::TFLogin(QWidget* parent)
     columns->addWidget(left, 1);
 
     auto* right = new QWidget(body());
-    right->setStyleSheet(QStringLiteral("background: white;"));
+    right->setStyleSheet(Style::rules(u"paper"));
     auto* form = new QVBoxLayout(right);
     form->setContentsMargins(28, 28, 28, 24);
     form->setSpacing(6);
     auto* instruction = new QLabel(QStringLiteral("DIGITE O NOME DE LOGIN E SENHA"), right);
-    instruction->setStyleSheet(QStringLiteral("font-weight: bold; color: #12504f;"));
+    instruction->setStyleSheet(Style::rules(u"emphasis"));
     form->addWidget(instruction);
     form->addSpacing(12);
     form->addWidget(new QLabel(QStringLiteral("Login do usuário:"), right));
@@ -87,10 +86,7 @@ TFLogin::TFLogin(QWidget* parent)
     SpeedButton2->setObjectName(QStringLiteral("SpeedButton2"));
     SpeedButton2->setAutoDefault(false);
     SpeedButton2->setMinimumHeight(32);
-    SpeedButton2->setStyleSheet(
-        QStringLiteral("QPushButton { background: #12504f; color: white; font-weight: bold; "
-                       "border: none; border-radius: 3px; padding: 4px 18px; }"
-                       "QPushButton:hover { background: #1a6a69; }"));
+    SpeedButton2->setStyleSheet(Style::rules(u"primaryButton"));
     on(SpeedButton2, &QPushButton::clicked, [this] { SpeedButton2Click(); });
     form->addWidget(SpeedButton2);
     form->addStretch(1);

@@ -6,6 +6,7 @@
 #include "platform/widgets/InputRules.h"
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ScreenParts.h"
+#include "platform/widgets/Style.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ TFTrocaSenha::TFTrocaSenha(QWidget* parent)
     grid->setVerticalSpacing(8);
     DBText1 = new DBText(fields);
     DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(QStringLiteral("font-weight: bold; color: #12504f;"));
+    DBText1->setStyleSheet(Style::rules(u"emphasis"));
     Edit3 = new QLineEdit(fields);
     Edit3->setObjectName(QStringLiteral("Edit3"));
     InputRules::upperCase(Edit3);

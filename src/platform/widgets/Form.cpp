@@ -2,6 +2,7 @@
 
 #include "platform/widgets/Messages.h"
 #include "platform/widgets/ModalHost.h"
+#include "platform/widgets/Style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,8 +39,7 @@ Form::Form(const QString& title, Options options, QWidget* parent)
     if (m_options.borderless && m_options.titleStrip) {
         auto* strip = new QFrame(this);
         strip->setObjectName(QStringLiteral("TitleStrip"));
-        strip->setStyleSheet(QStringLiteral("#TitleStrip { background: #12504f; }"
-                                            "#TitleStrip QLabel { color: white; font-weight: bold; }"));
+        strip->setStyleSheet(Style::rules(u"titleStrip"));
         auto* row = new QHBoxLayout(strip);
         row->setContentsMargins(10, 4, 4, 4);
         m_titleLabel = new QLabel(title, strip);
@@ -47,16 +47,14 @@ Form::Form(const QString& title, Options options, QWidget* parent)
         m_closeButton->setText(QStringLiteral("X"));
         m_closeButton->setFocusPolicy(Qt::NoFocus);
         m_closeButton->setFixedSize(28, 24);
-        m_closeButton->setStyleSheet(QStringLiteral(
-            "QToolButton { background: #c62828; color: white; font-weight: bold; border: none; }"
-            "QToolButton:hover { background: #e53935; }"));
+        m_closeButton->setStyleSheet(Style::rules(u"closeButton"));
         connect(m_closeButton, &QToolButton::clicked, this, &QWidget::close);
         row->addWidget(m_titleLabel, 1);
         row->addWidget(m_closeButton);
         outer->addWidget(strip);
     }
     if (m_options.borderless)
-        setStyleSheet(QStringLiteral("Form { border: 1px solid #0b3b3a; }"));
+        setStyleSheet(Style::rules(u"formBorder"));
     m_body = new QWidget(this);
     outer->addWidget(m_body, 1);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/core/Errors.h"
 #include "platform/widgets/DataWidgets.h"
+#include "platform/widgets/Style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -13,11 +14,7 @@ namespace ScreenParts {
 QFrame* toolbar(QWidget* parent, QHBoxLayout*& row) {
     auto* strip = new QFrame(parent);
     strip->setObjectName(QStringLiteral("Toolbar"));
-    strip->setStyleSheet(
-        QStringLiteral("#Toolbar { background: #eef3f3; border-bottom: 1px solid #c5d3d3; }"
-                       "QToolButton { padding: 4px 10px; font-weight: bold; color: #12504f; }"
-                       "QToolButton:hover { background: #d9e7e6; border-radius: 3px; }"
-                       "QToolButton:disabled { color: #9aa; }"));
+    strip->setStyleSheet(Style::rules(u"toolbar"));
     row = new QHBoxLayout(strip);
     row->setContentsMargins(6, 4, 6, 4);
     return strip;
@@ -59,12 +56,12 @@ DBText* totalRow(QWidget* parent, QBoxLayout* into, int minimumWidth) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     auto* label = new QLabel(QStringLiteral("Valor Total"), parent);
-    label->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    label->setStyleSheet(Style::rules(u"bold"));
     auto* total = new DBText(parent);
     total->setObjectName(QStringLiteral("DBText2"));
     total->setMinimumWidth(minimumWidth);
     total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    total->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #b71c1c;"));
+    total->setStyleSheet(Style::rules(u"total"));
     row->addWidget(label);
     row->addWidget(total);
     into->addLayout(row);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The program's one style sheet (resources/style.qss): its colours are named there once, and each kind of
+// widget takes the rules of a section of it.
+namespace Style {
+
+// The rules of a section, its colour names filled in. Throws BrolaviError for a section the sheet has not.
+QString rules(QStringView section);
+// The names of the sheet's sections.
+QStringList sections();
+
+} // namespace Style
