@@ -2,6 +2,7 @@
 
 #include "data/Shop.h"
 #include "platform/core/Formats.h"
+#include "platform/widgets/Style.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportSource.h"
 #include "reports/RowList.h"
@@ -55,7 +56,7 @@ Band slipBand() {
     Band b{QStringLiteral("Slip"), BandKind::MasterData, SlipHeight, false, {}};
     const TextStyle small{8, false, Qt::black};
     const TextStyle smallBold{8, true, Qt::black};
-    const TextStyle caption{7, true, QColor(90, 90, 90)};
+    const TextStyle caption{7, true, Style::colour(u"caption")};
     const TextStyle value{11, true, Qt::black};
     const double slipWidth = Width - SlipLeft;
     const double stubWidth = StubWidth - 4;

@@ -1,6 +1,7 @@
 #include "credit/ReceiptReport.h"
 
 #include "platform/core/Formats.h"
+#include "platform/widgets/Style.h"
 #include "reports/ReportLayout.h"
 #include "reports/ReportSource.h"
 #include "reports/RowList.h"
@@ -80,7 +81,7 @@ Band summaryBand() {
     double top = 2;
     for (const auto& [name, caption] : rows) {
         const bool last = QLatin1String(name) == QLatin1String("StillOpenLabel");
-        const TextStyle style{last ? 12.0 : 11.0, true, last ? QColor(0xb7, 0x1c, 0x1c) : Qt::black};
+        const TextStyle style{last ? 12.0 : 11.0, true, last ? Style::colour(u"total") : Qt::black};
         const QString label = QString::fromLatin1(name);
         b.objects << text(label, QString::fromUtf8(caption), QRectF(80, top, 68, 6), style,
                           Qt::AlignRight | Qt::AlignTop)

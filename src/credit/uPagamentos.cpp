@@ -55,12 +55,12 @@ QIcon pixIcon() {
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
-    p.setBrush(QColor(0x32, 0xbc, 0xad));
+    p.setBrush(Style::colour(u"pix"));
     p.translate(18, 20);
     p.rotate(45);
     p.drawRoundedRect(QRectF(-10, -10, 20, 20), 4, 4);
     p.resetTransform();
-    p.setPen(QColor(0x33, 0x33, 0x33));
+    p.setPen(Style::colour(u"ink"));
     QFont f(QStringLiteral("Liberation Sans"), 13, QFont::Bold);
     p.setFont(f);
     p.drawText(QRect(30, 0, 34, 40), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("pix"));

@@ -51,9 +51,9 @@ namespace {
 QVariant walkInCode(Connection& connection) {
     const TableSchema& customers = connection.schema(QStringLiteral("TABCADCLI"));
     QVariantList params;
-    const QString named =
-        FilterExpression::textEquality(QStringLiteral("NOME"), LedgerWords::WalkInCustomer, params, false,
-                                       customers.columns[customers.indexOf(QStringLiteral("NOME"))].length);
+    const QString named = FilterExpression::textEquality(
+        ColumnName::TabCadCli_NOME, LedgerWords::WalkInCustomer, params, false,
+        customers.columns[customers.indexOf(ColumnName::TabCadCli_NOME)].length);
     return connection.selectValue(QStringLiteral("select first 1 CODIGO from TABCADCLI where ") + named +
                                       QStringLiteral(" order by CODIGO+0"),
                                   params);

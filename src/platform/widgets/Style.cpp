@@ -15,7 +15,12 @@ namespace Style {
 
 namespace {
 
-QHash<QString, QString> loadSections() {
+struct Sheet {
+    QHash<QString, QString> colours;
+    QHash<QString, QString> sections;
+};
+
+Sheet load() {
     initStyleResource();
     QFile file(QStringLiteral(":/style/style.qss"));
     if (!file.open(QIODevice::ReadOnly))
@@ -23,7 +28,7 @@ QHash<QString, QString> loadSections() {
     QHash<QString, QString> colours;
     QHash<QString, QString> sections;
     QString current;
-    static const QRegularExpression colour(QStringLiteral("^@(\\w+):\\s*([^;]+);$"));
+    static const QRegularExpression colourLine(QStringLiteral("^@(\\w+):\\s*([^;]+);$"));
     static const QRegularExpression header(QStringLiteral("^\\[(\\w+)\\]$"));
     bool inComment = false;
     for (const QString& raw : QString::fromUtf8(file.readAll()).split(u'\n')) {
@@ -32,7 +37,7 @@ QHash<QString, QString> loadSections() {
             inComment = !line.endsWith(QStringLiteral("*/"));
             continue;
         }
-        if (const QRegularExpressionMatch m = colour.match(line); m.hasMatch()) {
+        if (const QRegularExpressionMatch m = colourLine.match(line); m.hasMatch()) {
             colours.insert(m.captured(1), m.captured(2).trimmed());
         } else if (const QRegularExpressionMatch h = header.match(line); h.hasMatch()) {
             current = h.captured(1);
@@ -49,25 +54,33 @@ QHash<QString, QString> loadSections() {
         for (const QString& name : names)
             rules.replace(u'@' + name, colours.value(name));
     }
-    return sections;
+    return {colours, sections};
 }
 
-const QHash<QString, QString>& all() {
-    static const QHash<QString, QString> sections = loadSections();
-    return sections;
+const Sheet& sheet() {
+    static const Sheet loaded = load();
+    return loaded;
 }
 
 } // namespace
 
 QString rules(QStringView section) {
-    const auto it = all().constFind(section.toString());
-    if (it == all().constEnd())
+    const QHash<QString, QString>& all = sheet().sections;
+    const auto it = all.constFind(section.toString());
+    if (it == all.constEnd())
         throw BrolaviError(QStringLiteral("A folha de estilos não tem a seção '%1'").arg(section));
     return *it;
 }
 
+QColor colour(QStringView name) {
+    const QString value = sheet().colours.value(name.toString());
+    if (value.isEmpty())
+        throw BrolaviError(QStringLiteral("A folha de estilos não tem a cor '%1'").arg(name));
+    return QColor(value);
+}
+
 QStringList sections() {
-    return all().keys();
+    return sheet().sections.keys();
 }
 
 } // namespace Style

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -10,6 +11,9 @@ namespace Style {
 
 // The rules of a section, its colour names filled in. Throws BrolaviError for a section the sheet has not.
 QString rules(QStringView section);
+// A colour the sheet names ("brand"), for what the program paints itself (a report, an icon). Throws
+// BrolaviError for a name the sheet has not.
+QColor colour(QStringView name);
 // The names of the sheet's sections.
 QStringList sections();
 

@@ -27,6 +27,10 @@ TEST(Style, EverySectionHasItsColoursFilledInAndAnUnknownOneIsRefused) {
                        "border-radius: 3px; padding: 4px 18px; }QPushButton:hover { background: #1a6a69; }"));
     EXPECT_TRUE(Style::rules(u"customerName").contains(hexColour));
     EXPECT_THROW(Style::rules(u"noSuchSection"), BrolaviError);
+    // What the program paints itself takes the same named colours.
+    EXPECT_EQ(Style::colour(u"brand"), QColor(0x12, 0x50, 0x4f));
+    EXPECT_EQ(Style::colour(u"total").name(), QStringLiteral("#b71c1c"));
+    EXPECT_THROW(Style::colour(u"noSuchColour"), BrolaviError);
 }
 
 } // namespace
