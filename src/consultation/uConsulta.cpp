@@ -64,15 +64,10 @@ TFConsulta::TFConsulta(QWidget* parent)
     auto* content = new QVBoxLayout;
     content->setContentsMargins(14, 10, 14, 10);
     content->addLayout(buildSelectors());
-    auto* nameRow = new QHBoxLayout;
-    Label3 = new QLabel(QStringLiteral("Nome:"), body());
-    Label3->setStyleSheet(Style::rules(u"muted"));
-    DBText1 = new DBText(body());
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(Style::rules(u"heading"));
-    nameRow->addWidget(Label3);
-    nameRow->addWidget(DBText1, 1);
-    content->addLayout(nameRow);
+    const ScreenParts::NameRow name =
+        ScreenParts::nameRow(body(), content, QStringLiteral("Nome:"), u"heading");
+    Label3 = name.caption;
+    DBText1 = name.name;
 
     DBGrid1 = new DBGrid(body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -24,15 +24,7 @@ TFCompras::TFCompras(QWidget* parent)
 
     auto* layout = new QVBoxLayout(body());
     layout->setContentsMargins(14, 10, 14, 10);
-    auto* nameRow = new QHBoxLayout;
-    auto* nameLabel = new QLabel(QStringLiteral("Cliente:"), body());
-    nameLabel->setStyleSheet(Style::rules(u"muted"));
-    DBText1 = new DBText(body());
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(Style::rules(u"customerName"));
-    nameRow->addWidget(nameLabel);
-    nameRow->addWidget(DBText1, 1);
-    layout->addLayout(nameRow);
+    DBText1 = ScreenParts::nameRow(body(), layout, QStringLiteral("Cliente:"), u"customerName").name;
 
     DBGrid1 = new DBGrid(body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

@@ -50,15 +50,7 @@ TFDividas::TFDividas(QWidget* parent)
 
     auto* content = new QVBoxLayout;
     content->setContentsMargins(14, 10, 14, 10);
-    auto* nameRow = new QHBoxLayout;
-    auto* nameLabel = new QLabel(QStringLiteral("Cliente:"), body());
-    nameLabel->setStyleSheet(Style::rules(u"muted"));
-    DBText1 = new DBText(body());
-    DBText1->setObjectName(QStringLiteral("DBText1"));
-    DBText1->setStyleSheet(Style::rules(u"customerName"));
-    nameRow->addWidget(nameLabel);
-    nameRow->addWidget(DBText1, 1);
-    content->addLayout(nameRow);
+    DBText1 = ScreenParts::nameRow(body(), content, QStringLiteral("Cliente:"), u"customerName").name;
 
     DBGrid1 = new DBGrid(body());
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));

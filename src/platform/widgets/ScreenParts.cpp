@@ -44,6 +44,20 @@ SaleToolbar saleToolbar(QWidget* parent) {
     return t;
 }
 
+NameRow nameRow(QWidget* parent, QBoxLayout* into, const QString& caption, QStringView nameStyle) {
+    NameRow row;
+    auto* line = new QHBoxLayout;
+    row.caption = new QLabel(caption, parent);
+    row.caption->setStyleSheet(Style::rules(u"muted"));
+    row.name = new DBText(parent);
+    row.name->setObjectName(QStringLiteral("DBText1"));
+    row.name->setStyleSheet(Style::rules(nameStyle));
+    line->addWidget(row.caption);
+    line->addWidget(row.name, 1);
+    into->addLayout(line);
+    return row;
+}
+
 int wholeNumber(const QString& typed) {
     bool ok = false;
     const int n = typed.trimmed().toInt(&ok);

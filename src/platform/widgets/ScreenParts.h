@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 class DBText;
 class QBoxLayout;
 class QFrame;
 class QHBoxLayout;
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -30,6 +32,13 @@ struct SaleToolbar {
     QToolButton* remove = nullptr;
 };
 SaleToolbar saleToolbar(QWidget* parent);
+// A muted caption and the name it introduces ("Cliente:" and the customer's name, in the style sheet's
+// section nameStyle), added to into as one row; the name label is DBText1.
+struct NameRow {
+    QLabel* caption = nullptr;
+    DBText* name = nullptr;
+};
+NameRow nameRow(QWidget* parent, QBoxLayout* into, const QString& caption, QStringView nameStyle);
 // A typed quantity or count: a whole number, or ConversionError with the text as typed.
 int wholeNumber(const QString& typed);
 
