@@ -169,7 +169,25 @@ void TTelaInicial::Timer1Timer() {
                       QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    BackupJobs::backup(DM->FDConnection1, *folder, {});
+    // A backup that failed its verification is told as on a server, never in a box over a sale; the next good
+    // one takes the mark away.
+    const QString time = Formats::dateTime(Clock::now());
+    try {
+        BackupJobs::backup(DM->FDConnection1, *folder, {});
+        tellHourly({}, false);
+    } catch (const BackupJobs::UnverifiedBackup& e) {
+        tellHourly(QStringLiteral("BACKUP AUTOMÁTICO NÃO VERIFICADO EM %1: O ÚLTIMO BACKUP BOM FOI MANTIDO")
+                       .arg(time),
+                   true, e.message());
+    }
+}
+
+void TTelaInicial::tellHourly(const QString& text, bool failed, const QString& reason) {
+    LBackup->setStyleSheet(failed ? Style::rules(u"alarm") : QString());
+    LBackup->setToolTip(reason);
+    LBackup->setText(text);
+    if (failed)
+        FBackup->noteHourly(text + (reason.isEmpty() ? QString() : u'\n' + reason));
 }
 
 void TTelaInicial::hourlyBackupOnServer() {
@@ -177,27 +195,23 @@ void TTelaInicial::hourlyBackupOnServer() {
     // the server. Whatever happens is told in the status bar: a box would stop a till in the middle of a
     // sale. One line there; a failure's whole reason under the mouse.
     const QString time = Formats::dateTime(Clock::now());
-    const auto tell = [this](const QString& text, bool failed, const QString& reason = {}) {
-        LBackup->setStyleSheet(failed ? Style::rules(u"alarm") : QString());
-        LBackup->setToolTip(reason);
-        LBackup->setText(text);
-    };
     try {
         if (!Tills::isOldest(DM->FDConnection1))
             return;
         const std::optional<QString> folder = BackupFolder(*DM).stored();
         if (!folder) {
-            tell(QStringLiteral("BACKUP AUTOMÁTICO NÃO FEITO EM %1: SELECIONE O DIRETÓRIO DO BACKUP NO BOTÃO "
-                                "BACKUP")
-                     .arg(time),
-                 true);
+            tellHourly(
+                QStringLiteral("BACKUP AUTOMÁTICO NÃO FEITO EM %1: SELECIONE O DIRETÓRIO DO BACKUP NO BOTÃO "
+                               "BACKUP")
+                    .arg(time),
+                true);
             return;
         }
         BackupJobs::backup(DM->FDConnection1, *folder, {});
-        tell(QStringLiteral("Backup automático feito em %1").arg(time), false);
+        tellHourly(QStringLiteral("Backup automático feito em %1").arg(time), false);
     } catch (const BrolaviError& e) {
-        tell(QStringLiteral("BACKUP AUTOMÁTICO FALHOU EM %1: %2").arg(time, e.message().simplified()), true,
-             e.message());
+        tellHourly(QStringLiteral("BACKUP AUTOMÁTICO FALHOU EM %1: %2").arg(time, e.message().simplified()),
+                   true, e.message());
     }
 }
 

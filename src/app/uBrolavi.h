@@ -51,6 +51,8 @@ protected:
 private:
     // The hourly backup of a server's database: on the oldest till only, its outcome in LBackup.
     void hourlyBackupOnServer();
+    // The hourly backup's outcome on the status bar; a failure also in the backup screen's memo.
+    void tellHourly(const QString& text, bool failed, const QString& reason = {});
     QToolButton* addButton(const QString& name, const QString& caption, const QString& icon);
     QLabel* m_background;
     class QHBoxLayout* m_toolLayout;

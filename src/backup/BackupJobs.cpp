@@ -3,6 +3,7 @@
 #include "data/Schema.h"
 #include "data/Tills.h"
 #include "data/uDM.h"
+#include "platform/core/Clock.h"
 #include "platform/core/Connection.h"
 #include "platform/core/DatabaseLocation.h"
 #include "platform/core/OperatingSystem.h"
@@ -11,6 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -19,6 +24,7 @@ namespace BackupJobs {
 namespace {
 
 bool g_running = false;
+std::function<void(const QString&)> g_beforeVerifying;
 
 class RunningJob {
 public:
@@ -145,6 +151,15 @@ void removeInterruptedBackups(const QString& directory) {
         if (!PartialBackup::held(path))
             QFile::remove(path);
     }
+    // A verification's scratch database is its backup's name + VerifyingSuffix: left while that job runs.
+    const QStringList scratches =
+        dir.entryList({FileName + QStringLiteral(".*") + PartialBackupSuffix + VerifyingSuffix},
+                      QDir::Files | QDir::Hidden);
+    for (const QString& name : scratches) {
+        const QString partial = dir.filePath(name.chopped(VerifyingSuffix.size()));
+        if (!QFileInfo::exists(partial) || !PartialBackup::held(partial))
+            QFile::remove(dir.filePath(name));
+    }
 }
 
 // What an interrupted restore left beside the database. Only while the database is at its path and open on
@@ -174,6 +189,133 @@ void checkIsTheProgramsDatabase(const QString& path, const QString& user = TDM::
                 .arg(missing.join(QStringLiteral(", "))));
 }
 
+using Counts = QMap<QString, qint64>;
+
+// The rows of the connection's database now, through an attachment of its own: the datasets of the connection
+// are not disturbed, and the count is one statement, of one moment.
+Counts rowsNow(const Connection& connection) {
+    Connection reader;
+    reader.setDatabasePath(connection.databasePath());
+    reader.setUserName(connection.userName());
+    reader.setPassword(connection.password());
+    reader.open();
+    Counts counts = Schema::rowCounts(reader);
+    reader.close();
+    return counts;
+}
+
+QString describe(const Counts& counts) {
+    QStringList parts;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    return parts.join(QStringLiteral(", "));
+}
+
+// The backup restores, whole, into a scratch database beside it, which holds the program's tables and in each
+// table as many rows as the database had while the backup ran: between the counts taken before and after it,
+// since other tills may write meanwhile (alone, the two are equal). The scratch is removed whatever happens.
+// It takes about the database's size for the moment it exists, so a folder without that much room refuses
+// before the disk is filled.
+void verify(const QString& file, const Counts& before, const Counts& after, qint64 roomNeeded,
+            const FirebirdServices::LineHandler& onLine) {
+    if (g_beforeVerifying)
+        g_beforeVerifying(file);
+    const QString failed =
+        QStringLiteral("O backup não passou na verificação e não substituiu o último backup "
+                       "bom.\n");
+    tell(onLine, QStringLiteral("Verificando o backup: restaurando uma cópia de teste"));
+    const QString scratch = file + VerifyingSuffix;
+    QFile::remove(scratch);
+    const struct RemoveScratch {
+        QString path;
+        ~RemoveScratch() { QFile::remove(path); }
+    } removeScratch{scratch};
+    const qint64 room = QStorageInfo(QFileInfo(file).absolutePath()).bytesAvailable();
+    if (room >= 0 && room < roomNeeded)
+        throw UnverifiedBackup(failed + QStringLiteral("Não há espaço para a cópia de teste em %1: são "
+                                                       "precisos %2 MB, há %3 MB.")
+                                            .arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath()))
+                                            .arg(roomNeeded / 1'000'000 + 1)
+                                            .arg(room / 1'000'000));
+    Counts restored;
+    try {
+        services(onLine).restore(file, scratch);
+        Connection copy;
+        copy.setDatabasePath(scratch);
+        copy.setUserName(TDM::UserName);
+        copy.setPassword(TDM::Password);
+        copy.open();
+        const QStringList missing = Schema::missingTables(copy);
+        restored = Schema::rowCounts(copy);
+        copy.close();
+        if (!missing.isEmpty())
+            throw BrolaviError(
+                QStringLiteral("Faltam no backup as tabelas %1.").arg(missing.join(QStringLiteral(", "))));
+    } catch (const BrolaviError& e) {
+        throw UnverifiedBackup(failed + e.message());
+    }
+    QStringList differences;
+    QStringList tables = before.keys() + after.keys();
+    tables.removeDuplicates();
+    for (const QString& table : tables) {
+        const qint64 low = std::min(before.value(table, 0), after.value(table, 0));
+        const qint64 high = std::max(before.value(table, 0), after.value(table, 0));
+        if (!restored.contains(table))
+            differences << QStringLiteral("%1: falta no backup").arg(table);
+        else if (restored.value(table) < low || restored.value(table) > high)
+            differences << QStringLiteral("%1: %2 linhas no banco de dados, %3 no backup")
+                               .arg(table)
+                               .arg(low == high ? QString::number(low)
+                                                : QStringLiteral("%1 a %2").arg(low).arg(high))
+                               .arg(restored.value(table));
+    }
+    if (!differences.isEmpty())
+        throw UnverifiedBackup(failed + differences.join(u'\n'));
+    tell(onLine, QStringLiteral("Backup verificado: %1").arg(describe(restored)));
+}
+
+// Gives a file a second name (replacing whatever had it) in one step: a hard link where the file system has
+// them, a copy where not, through a side file renamed over the name.
+void linkOver(const QString& file, const QString& name) {
+    const QString side =
+        name + u'.' + QString::number(QRandomGenerator::global()->generate(), 36) + PartialBackupSuffix;
+    std::error_code error;
+    std::filesystem::create_hard_link(fsPath(file), fsPath(side), error);
+    if (error) {
+        error.clear();
+        std::filesystem::copy_file(fsPath(file), fsPath(side), error);
+    }
+    if (error) {
+        QFile::remove(side);
+        throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
+                               .arg(QDir::toNativeSeparators(name), systemMessage(error)));
+    }
+    try {
+        renameOver(side, name);
+    } catch (...) {
+        QFile::remove(side);
+        throw;
+    }
+}
+
+// The verified backup becomes the dated copy of this moment (one made earlier in the same minute is replaced)
+// and FileName; then the copies no generation keeps go. A copy that cannot be removed stays, and is told.
+void keepGenerations(const QString& verified, const QString& directory,
+                     const FirebirdServices::LineHandler& onLine) {
+    const QString dated = directory + datedName(Clock::now());
+    renameOver(verified, dated);
+    linkOver(dated, directory + FileName);
+    tell(onLine, QStringLiteral("Backup gravado em %1 e %2")
+                     .arg(QDir::toNativeSeparators(directory + FileName), QFileInfo(dated).fileName()));
+    const QDir dir(directory);
+    for (const QString& name : expiredGenerations(dir.entryList(QDir::Files))) {
+        if (QFile::remove(dir.filePath(name)))
+            tell(onLine, QStringLiteral("Cópia antiga removida: %1").arg(name));
+        else
+            tell(onLine, QStringLiteral("Não foi possível remover a cópia antiga %1").arg(name));
+    }
+}
+
 // Gives the database a second name, in place of the one an earlier restore kept: a hard link where the file
 // system has them (the same file, nothing copied), a copy where not.
 void keepUnderSecondName(const QString& database, const QString& kept) {
@@ -198,6 +340,7 @@ void backupFromServer(Connection& connection, const QString& directory,
                       const FirebirdServices::LineHandler& onLine) {
     removeInterruptedBackups(directory);
     const PartialBackup partial(directory);
+    const Counts before = rowsNow(connection);
     {
         QFile out(partial.path());
         if (!out.open(QIODevice::WriteOnly))
@@ -210,7 +353,10 @@ void backupFromServer(Connection& connection, const QString& directory,
             throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
                                    .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
     }
-    renameOver(partial.path(), directory + FileName);
+    const Counts after = rowsNow(connection);
+    // The server's database file is out of reach: its restore is about twice its backup.
+    verify(partial.path(), before, after, 2 * QFileInfo(partial.path()).size(), onLine);
+    keepGenerations(partial.path(), directory, onLine);
 }
 
 // The server's restore replaces the database in place: no file on its disk can be renamed from here, and a
@@ -267,6 +413,69 @@ bool running() {
     return g_running;
 }
 
+namespace {
+const QString DatedFormat = QStringLiteral("yyyyMMdd-HHmm");
+const QString DatedPrefix = QStringLiteral("DBBROLAVI-");
+const QString DatedExtension = QStringLiteral(".bck");
+} // namespace
+
+QString datedName(const QDateTime& moment) {
+    return DatedPrefix + moment.toString(DatedFormat) + DatedExtension;
+}
+
+std::optional<QDateTime> momentOf(const QString& fileName) {
+    static const QRegularExpression pattern(QStringLiteral("^DBBROLAVI-(\\d{8}-\\d{4})\\.bck$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDateTime moment = QDateTime::fromString(match.captured(1), DatedFormat);
+    if (!moment.isValid())
+        return std::nullopt;
+    return moment;
+}
+
+QStringList expiredGenerations(const QStringList& fileNames) {
+    struct Copy {
+        QDateTime moment;
+        QString name;
+    };
+    std::vector<Copy> copies;
+    for (const QString& name : fileNames)
+        if (const std::optional<QDateTime> moment = momentOf(name))
+            copies.push_back({*moment, name});
+    std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) {
+        return a.moment != b.moment ? a.moment > b.moment : a.name > b.name;
+    });
+    struct Generation {
+        QString periodFormat;
+        int periods;
+    };
+    QSet<QString> kept;
+    for (const Generation& generation :
+         {Generation{QStringLiteral("yyyyMMddHH"), 24}, Generation{QStringLiteral("yyyyMMdd"), 31},
+          Generation{QStringLiteral("yyyyMM"), 12}}) {
+        QSet<QString> periods;
+        for (const Copy& copy : copies) {
+            const QString period = copy.moment.toString(generation.periodFormat);
+            if (periods.contains(period))
+                continue;
+            if (periods.size() == generation.periods)
+                break;
+            periods.insert(period);
+            kept.insert(copy.name);
+        }
+    }
+    QStringList expired;
+    for (const Copy& copy : copies)
+        if (!kept.contains(copy.name))
+            expired << copy.name;
+    return expired;
+}
+
+void setBeforeVerifying(std::function<void(const QString& file)> hook) {
+    g_beforeVerifying = std::move(hook);
+}
+
 void backup(Connection& connection, const QString& directory, const FirebirdServices::LineHandler& onLine) {
     RunningJob job;
     if (onServer(connection)) {
@@ -276,14 +485,17 @@ void backup(Connection& connection, const QString& directory, const FirebirdServ
     removeInterruptedRestore(connection);
     removeInterruptedBackups(directory);
     const PartialBackup partial(directory);
+    const Counts before = rowsNow(connection);
     services(onLine).backup(connection.databasePath(), partial.path());
+    const Counts after = rowsNow(connection);
     // Set once the engine has written it, whichever way it opened the file: nobody who may not read the
     // database reads its backup.
     if (const std::optional<QString> failure =
             OperatingSystem::restrictAccessLike(connection.databasePath(), partial.path()))
         throw BrolaviError(QStringLiteral("Não foi possível proteger o arquivo %1\n%2")
                                .arg(QDir::toNativeSeparators(partial.path()), *failure));
-    renameOver(partial.path(), directory + FileName);
+    verify(partial.path(), before, after, QFileInfo(connection.databasePath()).size(), onLine);
+    keepGenerations(partial.path(), directory, onLine);
 }
 
 void restore(Connection& connection, const QString& backupFile, const FirebirdServices::LineHandler& onLine) {

@@ -3,7 +3,11 @@
 #include "platform/core/Errors.h"
 #include "platform/core/FirebirdServices.h"
 
+#include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
 
 class Connection;
 
@@ -16,6 +20,12 @@ class Connection;
 // backup directory; a restored database not yet swapped in is the database + RestoringSuffix; the database a
 // restore replaced is kept as the database + KeptSuffix until the next restore.
 //
+// Every backup is verified before it replaces FileName: restored into a scratch database beside it (the
+// backup's name + VerifyingSuffix, removed once checked), which must hold the program's tables and as many
+// rows in each table as the database had while the backup ran. A verified backup is kept twice: as FileName,
+// which an older installation restores, and as a dated copy (datedName); the dated copies form generations,
+// and the backup that makes one removes those no generation keeps (expiredGenerations).
+//
 // A database on a Firebird server is backed up and restored through the server's own service manager, as
 // the connection's user: the backup streamed into the directory here, the restore streamed from the file
 // here into the database in place, the database it replaced kept as a backup on the server, at the
@@ -27,6 +37,7 @@ inline const QString PartialBackupSuffix = QStringLiteral(".parcial");
 inline const QString RestoringSuffix = QStringLiteral(".restaurando");
 inline const QString KeptSuffix = QStringLiteral(".anterior");
 inline const QString KeptBackupSuffix = QStringLiteral(".anterior.bck");
+inline const QString VerifyingSuffix = QStringLiteral(".verificando");
 
 // A backup that restores, but not into a database of this program.
 class ForeignBackup : public BrolaviError {
@@ -40,13 +51,33 @@ public:
     using BrolaviError::BrolaviError;
 };
 
+// A backup written whole that failed its verification: it replaced nothing, the last good backup stays.
+class UnverifiedBackup : public BrolaviError {
+public:
+    using BrolaviError::BrolaviError;
+};
+
 bool running();
 
-// Backs the connection's database up into directory (with its trailing separator) + FileName. The backup
-// goes to a side file first, which replaces FileName only once the engine has reported it complete: a
-// backup that fails leaves the previous one as it was. Partial backups of interrupted jobs in the directory
-// are removed first. The backup gets the database file's access, never more (see
-// OperatingSystem::restrictAccessLike; from a server, its owner's alone). Throws BrolaviError.
+// The dated copy of a backup made at moment: "DBBROLAVI-AAAAMMDD-HHMM.bck".
+QString datedName(const QDateTime& moment);
+// The moment a dated copy's file name stands for; nothing for any other name.
+std::optional<QDateTime> momentOf(const QString& fileName);
+// Of the file names given, the dated copies no generation keeps. Kept: the newest copy of each of the 24
+// newest hours, of the 31 newest days and of the 12 newest months that have a copy. Periods without a copy do
+// not count, so a shop closed for weeks, or a clock set wrong for a day, never loses every older copy. Any
+// name not of a dated copy is never among them.
+QStringList expiredGenerations(const QStringList& fileNames);
+
+// Runs on the written backup just before its verification (tests damage it there); none by default.
+void setBeforeVerifying(std::function<void(const QString& file)> hook);
+
+// Backs the connection's database up into directory (with its trailing separator) + FileName and its dated
+// copy. The backup goes to a side file first, which replaces FileName only once the engine has reported it
+// complete and it has been verified: a backup that fails leaves the previous one as it was (UnverifiedBackup
+// when only its verification failed). Dated copies no generation keeps are removed after. Partial backups of
+// interrupted jobs in the directory are removed first. The backup gets the database file's access, never more
+// (see OperatingSystem::restrictAccessLike; from a server, its owner's alone). Throws BrolaviError.
 void backup(Connection& connection, const QString& directory, const FirebirdServices::LineHandler& onLine);
 
 // Replaces the connection's database by the one in backupFile. The backup is restored into a side file

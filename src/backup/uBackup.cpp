@@ -208,6 +208,8 @@ TFBackup::TFBackup(QWidget* parent)
 void TFBackup::FormShow() {
     MBackup->clear();
     MRestore->clear();
+    for (const QString& line : std::as_const(m_hourlyNotes))
+        MBackup->appendPlainText(line);
     Edit1->setText(BackupFolder(*DM).stored().value_or(QString()));
     Edit2->clear();
 }
@@ -227,11 +229,14 @@ void TFBackup::SpeedButton1Click() {
 }
 
 void TFBackup::SpeedButton2Click() {
-    const QString chosen = FileDialogs::instance().openFile(this, QStringLiteral("Selecionar Arquivo"),
-                                                            proposedFile(), DialogFilter);
-    // Whichever file was picked, the restore reads the backup of that name in its folder.
+    // In the backup folder when there is one: its dated copies are what a restore usually goes back to.
+    const std::optional<QString> folder = BackupFolder(*DM).stored();
+    const QString start =
+        folder && QFileInfo(*folder).isDir() ? QDir(*folder).filePath(BackupJobs::FileName) : proposedFile();
+    const QString chosen =
+        FileDialogs::instance().openFile(this, QStringLiteral("Selecionar Arquivo"), start, DialogFilter);
     if (!chosen.isEmpty())
-        Edit2->setText(directoryOf(chosen) + BackupJobs::FileName);
+        Edit2->setText(QDir::toNativeSeparators(chosen));
 }
 
 void TFBackup::BBackupClick() {
@@ -242,10 +247,22 @@ void TFBackup::BBackupClick() {
     const QString directory = Edit1->text();
     const std::exception_ptr failure = runJob(
         MBackup, [&](const auto& onLine) { BackupJobs::backup(DM->FDConnection1, directory, onLine); });
-    if (!failure)
+    if (!failure) {
         Messages::plain(QStringLiteral("Backup realizado com sucesso!"));
-    else
+        return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const BackupJobs::UnverifiedBackup&) {
+        Messages::error(UnverifiedMessage);
+    } catch (...) {
         Messages::error(QStringLiteral("Não foi possivel realizar o backup!"));
+    }
+}
+
+void TFBackup::noteHourly(const QString& line) {
+    m_hourlyNotes << line;
+    MBackup->appendPlainText(line);
 }
 
 void TFBackup::BRestoreClick() {

@@ -3,6 +3,8 @@
 #include "platform/core/FirebirdServices.h"
 #include "platform/widgets/Form.h"
 
+#include <QStringList>
+
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -30,6 +32,13 @@ public:
     void SpeedButton2Click();
     // Stores the directory shown in Edit1 as the backup setting.
     void Edit1Change();
+    // What an hourly backup had to say, in the backup memo: now and each time the screen opens.
+    void noteHourly(const QString& line);
+
+    // What the screen says when a backup was written but failed its verification.
+    static inline const QString UnverifiedMessage =
+        QStringLiteral("O backup foi feito, mas não passou na verificação: ele não substituiu o último "
+                       "backup bom. Veja o motivo no andamento.");
 
 protected:
     void FormShow() override;
@@ -40,6 +49,8 @@ private:
     // error it failed with, its reason then the memo's last line; null when it succeeded.
     std::exception_ptr runJob(QPlainTextEdit* memo, const Job& job);
     void lock(bool locked);
+
+    QStringList m_hourlyNotes;
 };
 
 extern TFBackup* FBackup;

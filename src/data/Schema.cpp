@@ -64,6 +64,27 @@ QStringList missingTables(Connection& connection) {
     return missing;
 }
 
+QMap<QString, qint64> rowCounts(Connection& connection) {
+    QStringList tables;
+    for (const Row& row : connection.select(QStringLiteral(
+             "select trim(RDB$RELATION_NAME) from RDB$RELATIONS where coalesce(RDB$SYSTEM_FLAG, "
+             "0) = 0 and RDB$VIEW_BLR is null order by 1")))
+        tables << row.value(0).toString();
+    QMap<QString, qint64> counts;
+    if (tables.isEmpty())
+        return counts;
+    // Names come from the catalogue, not from a user; an identifier cannot be a parameter.
+    QStringList columns;
+    for (const QString& table : tables)
+        columns << QStringLiteral("(select count(*) from \"%1\")")
+                       .arg(QString(table).replace(QStringLiteral("\""), QStringLiteral("\"\"")));
+    const QVector<Row> rows = connection.select(
+        QStringLiteral("select %1 from RDB$DATABASE").arg(columns.join(QStringLiteral(", "))));
+    for (qsizetype i = 0; i < tables.size(); ++i)
+        counts.insert(tables[i], rows.value(0).value(i).toLongLong());
+    return counts;
+}
+
 void createDatabase(const QString& path, const QString& characterSet) {
     createDatabase(DatabaseAccess::ofFile(path), characterSet);
 }

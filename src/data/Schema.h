@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ QStringList requiredTables();
 
 // The required tables the database open on connection lacks: none when it is the program's. Reads only.
 QStringList missingTables(Connection& connection);
+
+// How many rows each of the database's own tables holds (views left out), by name as the catalogue has it.
+// One statement, so the counts are of one moment even while other tills write. Reads only.
+QMap<QString, qint64> rowCounts(Connection& connection);
 
 // Creates the database file at path with every table and index. Refuses a path that exists. The program makes
 // UTF8 databases; another character set lays out one as an older installation made it.

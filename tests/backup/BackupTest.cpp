@@ -12,10 +12,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -50,6 +52,16 @@ QString customersIn(const QString& path) {
         .selectValue(
             QStringLiteral("select list(NOME, ',') from (select NOME from TABCADCLI order by CODIGO)"))
         .toString();
+}
+
+// A scratch database restored from a backup file, for reading what the backup holds.
+QString restoredCopyOf(const QString& backup) {
+    // Not beside the backups: a folder's listing stays the backups'.
+    static QTemporaryDir scratch;
+    static int copies = 0;
+    const QString copy = scratch.filePath(QStringLiteral("lido%1.fdb").arg(++copies));
+    FirebirdServices(TDM::UserName, TDM::Password).restore(backup, copy);
+    return copy;
 }
 
 // The job helper in a process of its own, started as a program starts: with the default action for a file
@@ -107,6 +119,8 @@ protected:
     }
     // A good backup of the database as it is now, made outside the screen.
     void backUpTo(const QString& directory) { BackupJobs::backup(DM->FDConnection1, directory, {}); }
+    // The dated copy a backup made now is kept as.
+    QString dated() const { return BackupJobs::datedName(clock.currentDateTime()); }
     bool buttonsEnabled() {
         for (QWidget* w : std::initializer_list<QWidget*>{FBackup->BBackup, FBackup->BRestore,
                                                           FBackup->SpeedButton1, FBackup->SpeedButton2})
@@ -133,8 +147,9 @@ TEST_F(Backup, RoundTripBringsTheRowsBackAndEveryDatasetReopens) {
     bool lockedMeanwhile = true;
     QObject::connect(FBackup->MBackup, &QPlainTextEdit::textChanged, FBackup, [&] {
         QFile f(target);
-        staleKeptMeanwhile =
-            staleKeptMeanwhile && f.open(QIODevice::ReadOnly) && f.readAll() == "an older backup";
+        const bool replaced = FBackup->MBackup->toPlainText().contains(QStringLiteral("Backup gravado em"));
+        staleKeptMeanwhile = staleKeptMeanwhile &&
+                             (replaced || (f.open(QIODevice::ReadOnly) && f.readAll() == "an older backup"));
         lockedMeanwhile =
             lockedMeanwhile && !FBackup->BBackup->isEnabled() && !FBackup->BRestore->isEnabled();
     });
@@ -144,8 +159,9 @@ TEST_F(Backup, RoundTripBringsTheRowsBackAndEveryDatasetReopens) {
     EXPECT_TRUE(lockedMeanwhile);
     EXPECT_TRUE(buttonsEnabled());
     EXPECT_TRUE(FBackup->MBackup->toPlainText().contains(QStringLiteral("gbak:closing file, committing")));
-    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), QStringList{BackupJobs::FileName})
+    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), (QStringList{dated(), BackupJobs::FileName}))
         << "no temporary file is left beside it";
+    EXPECT_EQ(contents(backups.filePath(dated())), contents(target));
 
     // The data changes after the backup, while the datasets are open.
     DM->TabCadCli.open();
@@ -155,8 +171,8 @@ TEST_F(Backup, RoundTripBringsTheRowsBackAndEveryDatasetReopens) {
     sql(QStringLiteral("update TABDIVIDAS set STATUS_PAG = 'PG'"));
     messages.clear();
 
-    chooseBackupFile(backups.filePath(QStringLiteral("another name.bck")));
-    ASSERT_EQ(FBackup->Edit2->text(), folderOf(backups) + BackupJobs::FileName);
+    chooseBackupFile(target);
+    ASSERT_EQ(FBackup->Edit2->text(), QDir::toNativeSeparators(target));
     restore();
     EXPECT_EQ(messages.log(), (QStringList{AskedToRestore, Restored}));
     EXPECT_TRUE(FBackup->MRestore->toPlainText().contains(FirebirdServices::RestoreFinishedLine));
@@ -308,7 +324,7 @@ TEST_F(Backup, AFailedBackupKeepsThePreviousFile) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files),
-              (QStringList{QStringLiteral("a file"), BackupJobs::FileName}));
+              (QStringList{QStringLiteral("a file"), dated(), BackupJobs::FileName}));
 }
 
 // Some megabytes of backup: random descriptions, which the backup cannot compress.
@@ -343,7 +359,7 @@ TEST_F(Backup, ABackupStoppedByAFileSizeLimitFailsWithItsReasonAndThePreviousOne
     EXPECT_EQ(job.exitCode(), 1);
     EXPECT_FALSE(job.readAllStandardError().trimmed().isEmpty()) << "the reason is reported";
     EXPECT_EQ(contents(target), previous);
-    EXPECT_EQ(filesIn(backups.path()), QStringList{BackupJobs::FileName});
+    EXPECT_EQ(filesIn(backups.path()), (QStringList{dated(), BackupJobs::FileName}));
 }
 
 // Whether another open file holds the lock that a running job keeps on its partial backup.
@@ -406,7 +422,8 @@ TEST_F(Backup, TheNextJobRemovesWhatInterruptedJobsLeftAndNothingElse) {
     FBackup->BBackup->click();
     umask(umaskBefore);
     EXPECT_EQ(messages.log(), QStringList{BackedUp});
-    EXPECT_EQ(filesIn(backups.path()), (QStringList{BackupJobs::FileName, QFileInfo(running).fileName()}));
+    EXPECT_EQ(filesIn(backups.path()),
+              (QStringList{dated(), BackupJobs::FileName, QFileInfo(running).fileName()}));
     EXPECT_EQ(databaseFolder(),
               (QStringList{QStringLiteral("DBBROLAVI.FDB"), QStringLiteral("DBBROLAVI.FDB.anterior")}));
     EXPECT_EQ(contents(kept), "the database an earlier restore replaced");
@@ -634,6 +651,203 @@ TEST_F(Backup, AnHourlyTickDuringAJobIsSkipped) {
     EXPECT_GT(ticks, 1);
     EXPECT_EQ(messages.log(), QStringList{QStringLiteral("plain|Brolavi|Backup realizado com sucesso!")})
         << "neither a second backup nor an error";
+}
+
+// Names in a backup folder that are not dated copies, though they look like one: never removed.
+const QStringList NotDatedCopies = {QStringLiteral("DBBROLAVI.bck"),
+                                    QStringLiteral("DBBROLAVI-2025-01-01.bck"),
+                                    QStringLiteral("DBBROLAVI-20251340-0900.bck"),
+                                    QStringLiteral("DBBROLAVI-20250101-0900.bck.parcial"),
+                                    QStringLiteral("COPIA-20250101-0900.bck"),
+                                    QStringLiteral("notas.txt")};
+
+// A backup every hour from start until end, except during the gap, pruning as each backup does: the folder's
+// names at the end.
+QSet<QString> hourlyFolder(const QDateTime& start, const QDateTime& end,
+                           const std::pair<QDateTime, QDateTime>& gap = {}) {
+    QStringList folder = NotDatedCopies;
+    for (QDateTime moment = start; moment <= end; moment = moment.addSecs(3600)) {
+        if (gap.first.isValid() && moment >= gap.first && moment < gap.second)
+            continue;
+        folder << BackupJobs::datedName(moment);
+        for (const QString& expired : BackupJobs::expiredGenerations(folder))
+            folder.removeAll(expired);
+    }
+    return QSet<QString>(folder.cbegin(), folder.cend());
+}
+
+TEST(BackupGenerations, FifteenMonthsOfHourlyBackupsKeepTheLastHoursDaysAndMonths) {
+    const QDateTime start(QDate(2025, 9, 1), QTime(0, 30));
+    const QDateTime now(QDate(2026, 12, 1), QTime(10, 30));
+    QSet<QString> expected(NotDatedCopies.cbegin(), NotDatedCopies.cend());
+    for (int hour = 0; hour < 24; ++hour)
+        expected << BackupJobs::datedName(now.addSecs(-3600 * hour));
+    // The day's last backup for each earlier day, the month's last for each earlier month.
+    for (int day = 1; day < 31; ++day)
+        expected << BackupJobs::datedName(QDateTime(now.date().addDays(-day), QTime(23, 30)));
+    for (int month = 1; month < 12; ++month) {
+        const QDate first = now.date().addMonths(-month);
+        expected << BackupJobs::datedName(
+            QDateTime(QDate(first.year(), first.month(), first.daysInMonth()), QTime(23, 30)));
+    }
+    EXPECT_EQ(hourlyFolder(start, now), expected);
+
+    // Closed for two months: the days and months before count until newer ones take their places.
+    const QDateTime closed(QDate(2026, 9, 20), QTime(20, 30));
+    const QSet<QString> afterGap =
+        hourlyFolder(start, now, {closed, QDateTime(QDate(2026, 11, 30), QTime(0, 30))});
+    for (const QDate& day : {QDate(2026, 9, 19), QDate(2026, 9, 1), QDate(2026, 8, 23)})
+        EXPECT_TRUE(afterGap.contains(BackupJobs::datedName(QDateTime(day, QTime(23, 30)))))
+            << day.toString().toStdString();
+    EXPECT_TRUE(afterGap.contains(BackupJobs::datedName(closed.addSecs(-3600))));
+    EXPECT_FALSE(afterGap.contains(BackupJobs::datedName(QDateTime(QDate(2026, 8, 22), QTime(23, 30)))));
+    EXPECT_TRUE(afterGap.contains(BackupJobs::datedName(QDateTime(QDate(2026, 7, 31), QTime(23, 30)))));
+}
+
+// The fixture's clock moved, the backup made through the screen as the shopkeeper makes it.
+class Generations : public Backup {
+protected:
+    void SetUp() override {
+        Backup::SetUp();
+        showScreen();
+        chooseDirectory(backups.filePath(BackupJobs::FileName));
+        messages.clear();
+    }
+    void TearDown() override {
+        BackupJobs::setBeforeVerifying({});
+        Backup::TearDown();
+    }
+    void backUpAt(const QDateTime& moment) {
+        clock.set(moment);
+        FBackup->BBackup->click();
+    }
+    QSet<QString> folder() {
+        const QStringList names = filesIn(backups.path());
+        return {names.cbegin(), names.cend()};
+    }
+};
+
+TEST_F(Generations, EachBackupIsKeptDatedAndTheOnesNoGenerationKeepsGoOnDisk) {
+    // Noon backups for 40 days before, and files that only look like copies.
+    const QDate today = clock.currentDateTime().date();
+    for (int day = 1; day <= 40; ++day)
+        write(backups.filePath(BackupJobs::datedName(QDateTime(today.addDays(-day), QTime(12, 0)))), "older");
+    for (const QString& name : NotDatedCopies.mid(1))
+        write(backups.filePath(name), "not a dated copy");
+
+    backUpAt(QDateTime(today, QTime(9, 15)));
+    EXPECT_EQ(messages.log(), QStringList{BackedUp});
+    const QString newest = BackupJobs::datedName(QDateTime(today, QTime(9, 15)));
+    EXPECT_EQ(contents(backups.filePath(newest)), contents(backups.filePath(BackupJobs::FileName)));
+    EXPECT_EQ(customersIn(restoredCopyOf(backups.filePath(newest))), QStringLiteral("ANA SOUZA,JOSE LIMA"));
+
+    // Today, the 30 days before it, and October's last: 31 days and the months before them.
+    QSet<QString> expected(NotDatedCopies.cbegin(), NotDatedCopies.cend());
+    expected << newest;
+    for (int day = 1; day <= 30; ++day)
+        expected << BackupJobs::datedName(QDateTime(today.addDays(-day), QTime(12, 0)));
+    expected << BackupJobs::datedName(QDateTime(QDate(2025, 10, 31), QTime(12, 0)));
+    EXPECT_EQ(folder(), expected);
+    for (int day = 31; day <= 38; ++day)
+        EXPECT_TRUE(FBackup->MBackup->toPlainText().contains(
+            BackupJobs::datedName(QDateTime(today.addDays(-day), QTime(12, 0)))))
+            << "the removal is told";
+
+    // A second backup in the same minute takes the dated copy's place.
+    addCustomer(3, QStringLiteral("NO MESMO MINUTO"));
+    backUpAt(QDateTime(today, QTime(9, 15, 40)));
+    EXPECT_EQ(folder(), expected);
+    EXPECT_EQ(customersIn(restoredCopyOf(backups.filePath(newest))),
+              QStringLiteral("ANA SOUZA,JOSE LIMA,NO MESMO MINUTO"));
+}
+
+enum class Unverifiable { Truncated, OfOtherRows };
+
+class FailedVerification : public Generations, public ::testing::WithParamInterface<Unverifiable> {
+protected:
+    // What the verifier is given in place of the backup just written.
+    void damageBeforeVerifying(const QByteArray& olderBackup) {
+        BackupJobs::setBeforeVerifying([this, olderBackup](const QString& file) {
+            QByteArray content = contents(file);
+            if (GetParam() == Unverifiable::Truncated)
+                content.truncate(content.size() * 2 / 3);
+            else
+                content = olderBackup;
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        });
+    }
+};
+
+TEST_P(FailedVerification, LeavesTheLastGoodBackupByteForByteAndSaysSo) {
+    const QDateTime good = clock.currentDateTime();
+    backUpAt(good);
+    const QSet<QString> goodFolder = folder();
+    const QByteArray lastGood = contents(backups.filePath(BackupJobs::FileName));
+    addCustomer(3, QStringLiteral("DEPOIS DO BACKUP BOM"));
+    damageBeforeVerifying(lastGood);
+
+    // From the screen: its own message, the reason in the memo.
+    messages.clear();
+    backUpAt(good.addSecs(3600));
+    EXPECT_EQ(messages.log(), QStringList{QStringLiteral("error|Erro|") + TFBackup::UnverifiedMessage});
+    EXPECT_TRUE(FBackup->MBackup->toPlainText().contains(
+        GetParam() == Unverifiable::Truncated ? QStringLiteral("restore") : QStringLiteral("TABCADCLI: 3")))
+        << FBackup->MBackup->toPlainText().toStdString();
+    EXPECT_EQ(contents(backups.filePath(BackupJobs::FileName)), lastGood);
+    EXPECT_EQ(folder(), goodFolder) << "no dated copy, no scratch file left";
+    EXPECT_TRUE(buttonsEnabled());
+
+    // Hourly: a mark on the status bar and a line in the memo, never a box.
+    FBackup->hide();
+    messages.clear();
+    clock.set(good.addSecs(7200));
+    tick();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_TRUE(TelaInicial->LBackup->text().contains(QStringLiteral("NÃO VERIFICADO")));
+    EXPECT_FALSE(TelaInicial->LBackup->toolTip().isEmpty());
+    EXPECT_EQ(contents(backups.filePath(BackupJobs::FileName)), lastGood);
+    EXPECT_EQ(folder(), goodFolder);
+    showScreen();
+    EXPECT_TRUE(FBackup->MBackup->toPlainText().contains(TelaInicial->LBackup->text()));
+
+    // The next good backup replaces it and takes the mark away.
+    FBackup->hide();
+    BackupJobs::setBeforeVerifying({});
+    clock.set(good.addSecs(10800));
+    tick();
+    EXPECT_TRUE(TelaInicial->LBackup->text().isEmpty());
+    EXPECT_EQ(customersIn(restoredCopyOf(backups.filePath(BackupJobs::FileName))),
+              QStringLiteral("ANA SOUZA,JOSE LIMA,DEPOIS DO BACKUP BOM"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backups, FailedVerification,
+                         ::testing::Values(Unverifiable::Truncated, Unverifiable::OfOtherRows),
+                         [](const auto& c) {
+                             return c.param == Unverifiable::Truncated ? "Truncated" : "OfOtherRows";
+                         });
+
+TEST_F(Generations, RestoringADatedCopyBringsBackItsRows) {
+    const QDateTime morning = clock.currentDateTime();
+    backUpAt(morning);
+    addCustomer(3, QStringLiteral("DA TARDE"));
+    backUpAt(morning.addSecs(3600));
+    const QByteArray newest = contents(backups.filePath(BackupJobs::FileName));
+    sql(QStringLiteral("delete from TABDIVIDAS"));
+    sql(QStringLiteral("delete from TABCADCLI"));
+
+    messages.clear();
+    chooseBackupFile(backups.filePath(BackupJobs::datedName(morning)));
+    EXPECT_EQ(files.startedAt.back(), QDir(backups.path()).filePath(BackupJobs::FileName))
+        << "the dialog opens where the copies are";
+    ASSERT_EQ(FBackup->Edit2->text(),
+              QDir::toNativeSeparators(backups.filePath(BackupJobs::datedName(morning))));
+    restore();
+    EXPECT_EQ(messages.log(), (QStringList{AskedToRestore, Restored}));
+    EXPECT_EQ(customers(), QStringLiteral("ANA SOUZA,JOSE LIMA"));
+    EXPECT_EQ(sqlValue(QStringLiteral("select count(*) from TABDIVIDAS")).toInt(), 1);
+    EXPECT_EQ(contents(backups.filePath(BackupJobs::FileName)), newest) << "the newest backup is still there";
 }
 
 } // namespace

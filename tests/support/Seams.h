@@ -100,20 +100,25 @@ public:
     ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
     ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
 
-    QString openFile(QWidget*, const QString& title, const QString&, const QString&) override {
-        return next(title);
+    QString openFile(QWidget*, const QString& title, const QString& dir, const QString&) override {
+        return next(title, dir);
     }
-    QString saveFile(QWidget*, const QString& title, const QString&, const QString&) override {
-        return next(title);
+    QString saveFile(QWidget*, const QString& title, const QString& dir, const QString&) override {
+        return next(title, dir);
     }
-    QString directory(QWidget*, const QString& title, const QString&) override { return next(title); }
+    QString directory(QWidget*, const QString& title, const QString& dir) override {
+        return next(title, dir);
+    }
 
     QQueue<QString> answers;
     QStringList asked;
+    // Where each dialog opened (its folder, or the file it proposed).
+    QStringList startedAt;
 
 private:
-    QString next(const QString& title) {
+    QString next(const QString& title, const QString& dir) {
         asked << title;
+        startedAt << dir;
         return answers.isEmpty() ? QString() : answers.dequeue();
     }
 };

@@ -111,7 +111,10 @@ TEST_F(ServerBackup, ABackupLandsInTheChosenFolderAndRestoresTheRows) {
     FBackup->SpeedButton1->click();
     FBackup->BBackup->click();
     EXPECT_EQ(messages.log(), QStringList{BackedUp}) << FBackup->MBackup->toPlainText().toStdString();
-    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), QStringList{BackupJobs::FileName});
+    EXPECT_TRUE(FBackup->MBackup->toPlainText().contains(QStringLiteral("Backup verificado: ")))
+        << "verified here, by the engine in the program";
+    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files),
+              (QStringList{BackupJobs::datedName(clock.currentDateTime()), BackupJobs::FileName}));
     EXPECT_EQ(QFile::permissions(backupFile()) &
                   ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
               QFileDevice::Permissions())
@@ -122,7 +125,7 @@ TEST_F(ServerBackup, ABackupLandsInTheChosenFolderAndRestoresTheRows) {
     sql(QStringLiteral("delete from TABDIVIDAS"));
     DM->TabCadCli.open();
     messages.clear();
-    chooseBackupFile(backups.filePath(QStringLiteral("any.bck")));
+    chooseBackupFile(backupFile());
     restore();
     EXPECT_EQ(messages.log(), (QStringList{AskedToRestore, Restored}))
         << FBackup->MRestore->toPlainText().toStdString();
@@ -163,7 +166,8 @@ TEST_F(ServerBackup, ABackupThatCannotBeWrittenWholeKeepsThePreviousOne) {
     setrlimit(RLIMIT_FSIZE, &before);
     EXPECT_EQ(messages.log(), QStringList{QStringLiteral("error|Erro|Não foi possivel realizar o backup!")});
     EXPECT_EQ(contents(backupFile()), previous);
-    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files), QStringList{BackupJobs::FileName});
+    EXPECT_EQ(QDir(backups.path()).entryList(QDir::Files),
+              (QStringList{BackupJobs::datedName(clock.currentDateTime()), BackupJobs::FileName}));
 }
 
 // Every till runs the hourly timer; the oldest attachment among them backs up, and when it leaves the next
