@@ -450,9 +450,10 @@ QStringList expiredGenerations(const QStringList& fileNames) {
         QString periodFormat;
         int periods;
     };
+    // Names are of the minute: the first generation is the 24 newest copies, hourly or made by hand.
     QSet<QString> kept;
     for (const Generation& generation :
-         {Generation{QStringLiteral("yyyyMMddHH"), 24}, Generation{QStringLiteral("yyyyMMdd"), 31},
+         {Generation{DatedFormat, 24}, Generation{QStringLiteral("yyyyMMdd"), 31},
           Generation{QStringLiteral("yyyyMM"), 12}}) {
         QSet<QString> periods;
         for (const Copy& copy : copies) {

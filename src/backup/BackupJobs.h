@@ -63,8 +63,9 @@ bool running();
 QString datedName(const QDateTime& moment);
 // The moment a dated copy's file name stands for; nothing for any other name.
 std::optional<QDateTime> momentOf(const QString& fileName);
-// Of the file names given, the dated copies no generation keeps. Kept: the newest copy of each of the 24
-// newest hours, of the 31 newest days and of the 12 newest months that have a copy. Periods without a copy do
+// Of the file names given, the dated copies no generation keeps. Kept: the 24 newest copies (a day of hourly
+// backups, those made by hand among them), and the newest copy of each of the 31 newest days and of the 12
+// newest months that have a copy. Periods without a copy do
 // not count, so a shop closed for weeks, or a clock set wrong for a day, never loses every older copy. Any
 // name not of a dated copy is never among them.
 QStringList expiredGenerations(const QStringList& fileNames);

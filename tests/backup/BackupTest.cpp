@@ -831,8 +831,8 @@ INSTANTIATE_TEST_SUITE_P(Backups, FailedVerification,
 TEST_F(Generations, RestoringADatedCopyBringsBackItsRows) {
     const QDateTime morning = clock.currentDateTime();
     backUpAt(morning);
-    addCustomer(3, QStringLiteral("DA TARDE"));
-    backUpAt(morning.addSecs(3600));
+    addCustomer(3, QStringLiteral("LOGO DEPOIS"));
+    backUpAt(morning.addSecs(20 * 60));
     const QByteArray newest = contents(backups.filePath(BackupJobs::FileName));
     sql(QStringLiteral("delete from TABDIVIDAS"));
     sql(QStringLiteral("delete from TABCADCLI"));
@@ -844,7 +844,8 @@ TEST_F(Generations, RestoringADatedCopyBringsBackItsRows) {
     ASSERT_EQ(FBackup->Edit2->text(),
               QDir::toNativeSeparators(backups.filePath(BackupJobs::datedName(morning))));
     restore();
-    EXPECT_EQ(messages.log(), (QStringList{AskedToRestore, Restored}));
+    EXPECT_EQ(messages.log(), (QStringList{AskedToRestore, Restored}))
+        << FBackup->MRestore->toPlainText().toStdString();
     EXPECT_EQ(customers(), QStringLiteral("ANA SOUZA,JOSE LIMA"));
     EXPECT_EQ(sqlValue(QStringLiteral("select count(*) from TABDIVIDAS")).toInt(), 1);
     EXPECT_EQ(contents(backups.filePath(BackupJobs::FileName)), newest) << "the newest backup is still there";
