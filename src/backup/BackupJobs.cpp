@@ -204,10 +204,22 @@ Counts rowsNow(const Connection& connection) {
     return counts;
 }
 
+// What the shopkeeper calls a table's rows; the catalogue's name for any other.
+QString rowsOf(const QString& table) {
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("TABCADCLI"), QStringLiteral("clientes")},
+        {QStringLiteral("TABDIVIDAS"), QStringLiteral("lançamentos")},
+        {QStringLiteral("TABDESC_COMPRAS"), QStringLiteral("itens")},
+        {QStringLiteral("USUARIOS"), QStringLiteral("usuários")},
+        {QStringLiteral("PRODUTOS"), QStringLiteral("produtos")}};
+    return names.value(table, table);
+}
+
 QString describe(const Counts& counts) {
     QStringList parts;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        parts << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        if (it.key() != u"TABBACKUP")
+            parts << QStringLiteral("%1 %2").arg(it.value()).arg(rowsOf(it.key()));
     return parts.join(QStringLiteral(", "));
 }
 

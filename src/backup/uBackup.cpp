@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -305,6 +306,8 @@ std::exception_ptr TFBackup::runJob(QPlainTextEdit* memo, const Job& job) {
     try {
         job([memo](const QString& line) {
             memo->appendPlainText(line.trimmed());
+            // The newest line in sight, the verification's result last of all.
+            memo->moveCursor(QTextCursor::End);
             // The lines show while the job runs; the locked buttons take no click meanwhile.
             QCoreApplication::processEvents();
         });
@@ -312,6 +315,7 @@ std::exception_ptr TFBackup::runJob(QPlainTextEdit* memo, const Job& job) {
         // The dialog only says that it failed: the engine's reason stays under the progress lines.
         const auto* known = dynamic_cast<const BrolaviError*>(&e);
         memo->appendPlainText(known ? known->message() : QString::fromLocal8Bit(e.what()));
+        memo->moveCursor(QTextCursor::End);
         return std::current_exception();
     }
     return {};
