@@ -22,6 +22,7 @@
 #include "platform/widgets/Style.h"
 #include "reports/Printing.h"
 #include "reports/ReportLayout.h"
+#include "reports/SpreadsheetExport.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -104,12 +105,15 @@ QWidget* TFConsulta::buildToolbar() {
                                        QStringLiteral(" Compras do Cliente [F11]"), toolbar);
     BImprimir =
         ScreenParts::toolButton(QStringLiteral("BImprimir"), QStringLiteral("Imprimir [F10]"), toolbar);
+    BPlanilha =
+        ScreenParts::toolButton(QStringLiteral("BPlanilha"), QStringLiteral("Planilha [F12]"), toolbar);
     tools->addWidget(BConsultar);
     tools->addWidget(Panel6);
     tools->addWidget(BCompras);
     BLembrete =
         ScreenParts::toolButton(QStringLiteral("BLembrete"), QStringLiteral("Lembrete [F8]"), toolbar);
     tools->addWidget(BImprimir);
+    tools->addWidget(BPlanilha);
     tools->addWidget(BLembrete);
     tools->addStretch(1);
     return toolbar;
@@ -157,6 +161,7 @@ void TFConsulta::connectHandlers() {
     action(BConsultar, Qt::Key_F4, [this] { BConsultarClick(); });
     action(BCompras, Qt::Key_F11, [this] { BComprasClick(); });
     action(BImprimir, Qt::Key_F10, [this] { BImprimirClick(); });
+    action(BPlanilha, Qt::Key_F12, [this] { BPlanilhaClick(); });
     action(BLembrete, Qt::Key_F8, [this] { BLembreteClick(); });
     addFunctionKey(Qt::Key_F2, [this] {
         if (nameChosen())
@@ -307,6 +312,12 @@ void TFConsulta::BImprimirClick() {
     Report::PositionSource rows(QStringLiteral("DBRelatorio"), *QConsulta);
     Report::Document pages(Relatorio, rows);
     Printing::show(pages, this);
+}
+
+void TFConsulta::BPlanilhaClick() {
+    SpreadsheetExport::save(this, SpreadsheetExport::fileName(QStringLiteral("Fluxo de Caixa")),
+                            QStringLiteral("Fluxo de Caixa"), DBGrid1->datasetModel()->columns(), QConsulta,
+                            {ColumnName::TabDividas_VALOR});
 }
 
 void TFConsulta::BLembreteClick() {

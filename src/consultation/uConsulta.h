@@ -39,6 +39,7 @@ public:
     QToolButton* BExcluir;
     QToolButton* BCompras;
     QToolButton* BImprimir;
+    QToolButton* BPlanilha;
     QToolButton* BLembrete;
     DBGrid* DBGrid1;
     DBText* DBText2;
@@ -59,6 +60,8 @@ public:
     void BExcluirClick();
     void BComprasClick();
     void BImprimirClick();
+    // Saves the listing as a spreadsheet, with the grid's columns and the total.
+    void BPlanilhaClick();
     // Copies to the clipboard a reminder for the selected overdue row's customer, with a WhatsApp link when
     // the customer's telephone gives one.
     void BLembreteClick();

@@ -17,6 +17,7 @@
 #include "platform/widgets/ScreenParts.h"
 #include "platform/widgets/Style.h"
 #include "reports/Printing.h"
+#include "reports/SpreadsheetExport.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -45,6 +46,9 @@ TFDividas::TFDividas(QWidget* parent)
     BExcluir = toolbar.remove;
     BCarne = ScreenParts::toolButton(QStringLiteral("BCarne"), QStringLiteral("Carnê [F8]"), toolbar.bar);
     toolbar.row->addWidget(BCarne);
+    BPlanilha =
+        ScreenParts::toolButton(QStringLiteral("BPlanilha"), QStringLiteral("Planilha [F12]"), toolbar.bar);
+    toolbar.row->addWidget(BPlanilha);
     toolbar.row->addStretch(1);
     layout->addWidget(toolbar.bar);
 
@@ -67,6 +71,7 @@ TFDividas::TFDividas(QWidget* parent)
     on(BEditar, &QToolButton::clicked, [this] { BEditarClick(); });
     on(BExcluir, &QToolButton::clicked, [this] { BExcluirClick(); });
     on(BCarne, &QToolButton::clicked, [this] { BCarneClick(); });
+    action(BPlanilha, Qt::Key_F12, [this] { BPlanilhaClick(); });
     addFunctionKey(Qt::Key_F2, [this] { BPesquisar->click(); });
     addFunctionKey(Qt::Key_F4, [this] { BNovo->click(); });
     addFunctionKey(Qt::Key_F5, [this] { BPagamento->click(); });
@@ -213,4 +218,16 @@ void TFDividas::BCarneClick() {
                                    DM->TabCadCliBAIRRO.asString(),   DM->TabCadCliCIDADE.asString(),
                                    DM->TabCadCliESTADO.asString()};
     Printing::show(BookletReport::prepare(Shop(DM->FDConnection1).details(), customer, open), this);
+}
+
+void TFDividas::BPlanilhaClick() {
+    dropCorrection();
+    if (!customerChosen() || !DM->TabCadCli.isOpen() || DM->TabCadCli.isEmpty()) {
+        Messages::warning(QStringLiteral("POR FAVOR SELECIONE O CLIENTE"));
+        return;
+    }
+    const QString name = DM->TabCadCliNOME.asString();
+    SpreadsheetExport::save(this, SpreadsheetExport::fileName(QStringLiteral("Conta ") + name), name,
+                            DBGrid1->datasetModel()->columns(), &DM->TabDividas,
+                            {ColumnName::TabDividas_VALOR});
 }

@@ -22,6 +22,7 @@ public:
     QToolButton* BEditar;
     QToolButton* BExcluir;
     QToolButton* BCarne;
+    QToolButton* BPlanilha;
     QToolButton* SpeedButton2;
     DBText* DBText1;
     DBGrid* DBGrid1;
@@ -36,6 +37,8 @@ public:
     void BExcluirClick();
     // The chosen customer's open instalments as a booklet of payment slips, in the report preview.
     void BCarneClick();
+    // The chosen customer's entries as the grid lists them, with their total, saved as a spreadsheet.
+    void BPlanilhaClick();
     // Enter in the grid: saves the entry being corrected.
     void DBGrid1KeyPress();
 

@@ -17,6 +17,7 @@
 #include "platform/widgets/Style.h"
 #include "reports/Printing.h"
 #include "reports/ReportLayout.h"
+#include "reports/SpreadsheetExport.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -92,6 +93,9 @@ QWidget* TFCadCli::buildToolbar() {
     BImprimir->setToolTip(QStringLiteral("Impressões"));
     print->addWidget(RadioGroup1);
     print->addWidget(BImprimir);
+    BPlanilha =
+        ScreenParts::toolButton(QStringLiteral("BPlanilha"), QStringLiteral("Planilha [F12]"), toolbar, 34);
+    tools->addWidget(BPlanilha);
     tools->addWidget(GroupBox1);
     return toolbar;
 }
@@ -229,6 +233,7 @@ void TFCadCli::connectHandlers() {
     action(BPesquisar, Qt::Key_F2, [this] { BPesquisarClick(); });
     action(BVoltar, Qt::Key_F9, [this] { BVoltarClick(); });
     action(BImprimir, Qt::Key_F10, [this] { BImprimirClick(); });
+    action(BPlanilha, Qt::Key_F12, [this] { BPlanilhaClick(); });
     on(Edit1, &QLineEdit::textChanged, [this] { Edit1Change(); });
     m_exits = new FieldExits(this);
     m_exits->watch(DBEdit2, [this] { DBEdit2Exit(); });
@@ -264,6 +269,7 @@ void TFCadCli::showCount() {
 void TFCadCli::FormShow() {
     DM->TabCadCli.close();
     GroupBox1->hide();
+    BPlanilha->hide();
     RadioGroup1->setItemIndex(0);
     PageControl1->setCurrentWidget(TabSheet1);
     BVoltar->hide();
@@ -332,7 +338,7 @@ void TFCadCli::BEditarClick() {
     }
     PageControl1->setCurrentWidget(TabSheet1);
     for (QWidget* w :
-         std::initializer_list<QWidget*>{BVoltar, BNovo, BExcluir, BEditar, BPesquisar, GroupBox1})
+         std::initializer_list<QWidget*>{BVoltar, BNovo, BExcluir, BEditar, BPesquisar, GroupBox1, BPlanilha})
         w->hide();
     BGravar->show();
     DM->TabCadCli.edit();
@@ -364,6 +370,7 @@ void TFCadCli::BPesquisarClick() {
     t.open();
     t.refilter(QStringLiteral("NOME <>") + FilterExpression::quoted(LedgerWords::WalkInCustomer));
     GroupBox1->show();
+    BPlanilha->show();
     showCount();
 }
 
@@ -389,6 +396,7 @@ void TFCadCli::BVoltarClick() {
     BVoltar->hide();
     DM->TabCadCli.setFiltered(false);
     GroupBox1->hide();
+    BPlanilha->hide();
     DM->TabCadCli.close();
 }
 
@@ -422,6 +430,27 @@ void TFCadCli::BImprimirClick() {
         throw;
     }
     t.setFiltered(false);
+}
+
+void TFCadCli::BPlanilhaClick() {
+    // Reading the rows would post a customer still being typed, as printing would.
+    if (insertingOrEditing()) {
+        Messages::warning(QStringLiteral("SALVE OU CANCELE O CADASTRO ANTES DE EXPORTAR"));
+        return;
+    }
+    const auto column = [](const char* field, const char* caption) {
+        return GridColumn(QString::fromLatin1(field), QString::fromUtf8(caption));
+    };
+    // The list as the grid shows it, then the rest of what the printed list holds.
+    const QVector<GridColumn> columns =
+        DBGrid1->datasetModel()->columns() +
+        QVector<GridColumn>{column("CPF", "CPF"),       column("RG", "RG"),
+                            column("BAIRRO", "Bairro"), column("CIDADE", "Cidade"),
+                            column("ESTADO", "Estado"), column("CEP", "CEP"),
+                            column("DATA", "Cadastro")};
+    // Only the search page lists customers.
+    SpreadsheetExport::save(this, SpreadsheetExport::fileName(QStringLiteral("Clientes")),
+                            QStringLiteral("Clientes"), columns, searching() ? &DM->TabCadCli : nullptr);
 }
 
 void TFCadCli::DBEdit2Exit() {

@@ -36,6 +36,7 @@ public:
     QToolButton* BPesquisar;
     QToolButton* BVoltar;
     QToolButton* BImprimir;
+    QToolButton* BPlanilha;
     QToolButton* SpeedButton2;
     QGroupBox* GroupBox1;
     RadioGroup* RadioGroup1;
@@ -72,6 +73,8 @@ public:
     void BPesquisarClick();
     void BVoltarClick();
     void BImprimirClick();
+    // Saves the listed customers as a spreadsheet, with what the printed list shows of each but the notes.
+    void BPlanilhaClick();
     void Edit1Change();
     void DBEdit2Exit();
     void DBEdit2Enter();

@@ -1,6 +1,7 @@
 #include "Printers.h"
 #include "ReportFit.h"
 #include "ScreenTest.h"
+#include "XlsxReading.h"
 #include "app/uBrolavi.h"
 #include "consultation/uConsulta.h"
 #include "credit/uCompras.h"
@@ -11,12 +12,16 @@
 #include "platform/widgets/DBGrid.h"
 #include "platform/widgets/DataWidgets.h"
 #include "platform/widgets/RadioGroup.h"
+#include "reports/Spreadsheet.h"
 #include "reports/TextMetrics.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -286,6 +291,55 @@ TEST_F(Consultation, F11ShowsThePurchasesOfTheSelectedRowsCustomerAndDay) {
 }
 
 // The consultation printed with F10; the pages are read as the preview would show them.
+TEST_F(Consultation, F12SavesTheListingAsTheGridShowsItWithItsTotal) {
+    open();
+    press(Qt::Key_F12);
+    EXPECT_EQ(messages.log(),
+              QStringList{QStringLiteral("warning|AVISO !|NADA PARA EXPORTAR: A LISTA ESTÁ VAZIA")})
+        << "nothing consulted yet";
+    EXPECT_TRUE(files.asked.isEmpty());
+    messages.clear();
+
+    choose(1, 2); // paid, all time: the payment's moment is listed too
+    press(Qt::Key_F4);
+    ASSERT_EQ(listed(), (QList<int>{2, 1}));
+    QTemporaryDir dir;
+    files.answers << QString()
+                  << dir.filePath(QStringLiteral("caixa")); // a cancel, then a name without .xlsx
+    press(Qt::Key_F12);
+    EXPECT_TRUE(messages.shown.isEmpty()) << "a cancel writes nothing and says nothing";
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    FConsulta->BPlanilha->click();
+    const QString path = dir.filePath(QStringLiteral("caixa.xlsx"));
+    EXPECT_EQ(files.startedAt,
+              QStringList(2, QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                 .filePath(QStringLiteral("fluxo-de-caixa.xlsx"))));
+    EXPECT_EQ(messages.log(), QStringList{QStringLiteral("plain|Brolavi|Planilha gravada em ") + path});
+
+    const ReadSheet sheet = readOneSheet(path);
+    EXPECT_EQ(sheet.title, QStringLiteral("Fluxo de Caixa"));
+    const QVector<QStringList> grid = shownByGrid(*FConsulta->DBGrid1);
+    ASSERT_EQ(grid.size(), 3);
+    ASSERT_EQ(sheet.rows.size(), 4) << "the header, both rows and the total";
+    EXPECT_EQ(sheet.shownRows().mid(0, 3), grid);
+    // Dates, numbers and money are the spreadsheet's own, not texts that look like them.
+    const QVector<ReadCell>& row = sheet.rows[1];
+    for (int c : {0, 8, 9})
+        EXPECT_EQ(row[c].type, QStringLiteral("d")) << grid[0][c].toStdString();
+    for (int c : {6, 7}) {
+        EXPECT_EQ(row[c].type, QStringLiteral("n")) << grid[0][c].toStdString();
+        EXPECT_EQ(row[c].format, Spreadsheet::MoneyFormat);
+    }
+    EXPECT_EQ(row[5].type, QStringLiteral("n"));
+    EXPECT_EQ(row[3].type, QStringLiteral("s"));
+    const QVector<ReadCell>& total = sheet.rows[3];
+    EXPECT_EQ(total[0].shown(), QStringLiteral("Total"));
+    EXPECT_EQ(total[7].value.toString(), QStringLiteral("=SUM(H2:H3)"));
+    EXPECT_EQ(Currency::fromCents(qRound64(total[7].cached.toDouble() * 100)).format(),
+              FConsulta->DBText2->text());
+    EXPECT_TRUE(total[6].isEmpty()) << "unit values are not added up";
+}
+
 class CashFlowPrint : public Consultation {
 protected:
     void SetUp() override {

@@ -1,8 +1,13 @@
 #include "LedgerFixture.h"
 #include "Printers.h"
+#include "XlsxReading.h"
 #include "credit/LedgerGrid.h"
+#include "reports/Spreadsheet.h"
 
+#include <QDir>
 #include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -237,6 +242,47 @@ TEST_F(LedgerScreen, DeletingAnEntryTakesItsPurchaseLineInOneUnit) {
               QStringLiteral("3,4"));
     EXPECT_EQ(count(QStringLiteral("TABDESC_COMPRAS")), 0);
     EXPECT_TRUE(FDividas->DBText2->text().isEmpty()) << "no open entry left";
+}
+
+TEST_F(LedgerScreen, F12SavesTheChosenCustomersEntriesAsListedWithTheirTotal) {
+    addCustomer(4, QStringLiteral("DORA"));
+    showActive(FDividas);
+    press(Qt::Key_F12);
+    EXPECT_EQ(messages.log(), QStringList{QStringLiteral("warning|AVISO !|POR FAVOR SELECIONE O CLIENTE")});
+    openLedgerFor(QStringLiteral("DORA"));
+    press(Qt::Key_F12);
+    EXPECT_EQ(messages.log().last(), QStringLiteral("warning|AVISO !|NADA PARA EXPORTAR: A LISTA ESTÁ VAZIA"))
+        << "nothing open on credit";
+    EXPECT_TRUE(files.asked.isEmpty());
+    messages.clear();
+
+    openLedgerFor(QStringLiteral("ANA"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ana.xlsx"));
+    files.answers << path;
+    FDividas->BPlanilha->click();
+    EXPECT_EQ(files.startedAt,
+              QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(QStringLiteral("conta-ana.xlsx"))});
+    EXPECT_EQ(messages.log(), QStringList{QStringLiteral("plain|Brolavi|Planilha gravada em ") + path});
+
+    const ReadSheet sheet = readOneSheet(path);
+    EXPECT_EQ(sheet.title, QStringLiteral("ANA"));
+    const QVector<QStringList> grid = shownByGrid(*FDividas->DBGrid1);
+    ASSERT_EQ(grid.size(), 3);
+    ASSERT_EQ(sheet.rows.size(), 4) << "the header, both open entries and the total";
+    EXPECT_EQ(sheet.shownRows().mid(0, 3), grid);
+    for (const ReadCell& due : {sheet.rows[1][4], sheet.rows[2][4]}) {
+        EXPECT_EQ(due.type, QStringLiteral("d"));
+        EXPECT_EQ(due.format, Spreadsheet::DateFormat);
+    }
+    const QVector<ReadCell>& total = sheet.rows[3];
+    EXPECT_EQ(total[0].shown(), QStringLiteral("Total"));
+    EXPECT_EQ(total[6].value.toString(), QStringLiteral("=SUM(G2:G3)"));
+    EXPECT_EQ(total[6].format, Spreadsheet::MoneyFormat);
+    EXPECT_EQ(Currency::fromCents(qRound64(total[6].cached.toDouble() * 100)).format(),
+              FDividas->DBText2->text());
+    EXPECT_EQ(FDividas->DBText2->text(), QStringLiteral("R$ 30,50"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Printers.h"
 #include "ScreenTest.h"
+#include "XlsxReading.h"
 #include "customers/uCadCli.h"
 #include "data/uDM.h"
 #include "platform/widgets/DBGrid.h"
@@ -9,11 +10,14 @@
 #include "reports/ReportPreview.h"
 #include "reports/TextMetrics.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace {
 
@@ -184,6 +188,52 @@ TEST_F(CustomerList, NothingPrintsWhileACustomerIsBeingTyped) {
 
     EXPECT_TRUE(printing.shown.isEmpty());
     EXPECT_EQ(count(QStringLiteral("TABCADCLI")), 6) << "the new customer is not saved by printing";
+}
+
+TEST_F(CustomerList, F12SavesTheListedCustomersWithWhatThePrintedListHoldsOfEach) {
+    press(Qt::Key_F12); // the data page lists no one
+    EXPECT_EQ(messages.log(),
+              QStringList{QStringLiteral("warning|AVISO !|NADA PARA EXPORTAR: A LISTA ESTÁ VAZIA")});
+    EXPECT_TRUE(files.asked.isEmpty());
+    messages.clear();
+
+    press(Qt::Key_F2);
+    EXPECT_TRUE(FCadCli->BPlanilha->isVisibleTo(FCadCli)) << "beside the printing, with the list";
+    FCadCli->Edit1->setText(QStringLiteral("CA"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lista.XLSX"));
+    files.answers << path;
+    press(Qt::Key_F12);
+    EXPECT_EQ(files.startedAt,
+              QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                              .filePath(QStringLiteral("clientes.xlsx"))});
+    EXPECT_EQ(messages.log(), QStringList{QStringLiteral("plain|Brolavi|Planilha gravada em ") + path});
+
+    const ReadSheet sheet = readOneSheet(path);
+    EXPECT_EQ(sheet.title, QStringLiteral("Clientes"));
+    const QVector<QStringList> grid = shownByGrid(*FCadCli->DBGrid1);
+    ASSERT_EQ(grid.size(), 3) << "CARLOS and CAIO";
+    ASSERT_EQ(sheet.rows.size(), 3) << "no money, no total";
+    const int shownColumns = int(grid[0].size());
+    QVector<QStringList> asListed;
+    QStringList rest;
+    for (const QStringList& row : sheet.shownRows()) {
+        asListed << row.mid(0, shownColumns);
+        rest << row.mid(shownColumns).join(u'|');
+    }
+    EXPECT_EQ(asListed, grid);
+    EXPECT_EQ(rest, (QStringList{QStringLiteral("CPF|RG|Bairro|Cidade|Estado|CEP|Cadastro"),
+                                 QStringLiteral("|||RECIFE|||01/01/2025 08:30:15"),
+                                 QStringLiteral("|||RECIFE|||06/01/2025 08:30:15")}));
+    EXPECT_EQ(sheet.rows[1][0].type, QStringLiteral("n")) << "the code is a number";
+    EXPECT_EQ(sheet.rows[1].last().type, QStringLiteral("d")) << "the registration is a date";
+
+    messages.clear();
+    press(Qt::Key_F6);
+    press(Qt::Key_F12);
+    EXPECT_EQ(messages.log(),
+              QStringList{QStringLiteral("warning|AVISO !|SALVE OU CANCELE O CADASTRO ANTES DE EXPORTAR")});
+    EXPECT_EQ(files.asked.size(), 1);
 }
 
 } // namespace
