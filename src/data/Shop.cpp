@@ -83,6 +83,25 @@ PixKeyKind Shop::kindFromCode(const QString& code) {
     return PixKeyKind::None;
 }
 
+int Shop::paperWidth(ReceiptWidth width) {
+    switch (width) {
+    case ReceiptWidth::Roll80:
+        return 80;
+    case ReceiptWidth::Roll58:
+        return 58;
+    case ReceiptWidth::A4:
+        break;
+    }
+    return 210;
+}
+
+ReceiptWidth Shop::widthFromPaper(const QVariant& millimetres) {
+    for (ReceiptWidth width : {ReceiptWidth::Roll80, ReceiptWidth::Roll58})
+        if (!millimetres.isNull() && millimetres.toInt() == paperWidth(width))
+            return width;
+    return ReceiptWidth::A4;
+}
+
 QString Shop::pixKey(PixKeyKind kind, const QString& typed) {
     switch (kind) {
     case PixKeyKind::Document: {
@@ -153,21 +172,39 @@ ShopDetails Shop::normalized(const ShopDetails& details) {
 
 void Shop::ensureTable() {
     m_connection.ensureOpen();
-    if (m_connection
-            .selectValue(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = ?"),
-                         {Table})
-            .toInt() > 0)
+    const QString widthColumn = QStringLiteral("LARGURA_RECIBO");
+    // The table, and the column added to it after the first tables were made.
+    const auto found = [this, &widthColumn] {
+        return m_connection.select(
+            QStringLiteral("select (select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = ?), "
+                           "(select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME = ? and "
+                           "RDB$FIELD_NAME = ?) from RDB$DATABASE"),
+            {Table, Table, widthColumn});
+    };
+    const Row present = found().value(0);
+    if (present.value(0).toInt() == 0) {
+        m_connection.execute(QStringLiteral("create table TABLOJA (CODIGO integer not null primary key, "
+                                            "NOME varchar(%1), DOCUMENTO varchar(%2), ENDERECO varchar(%3), "
+                                            "TELEFONE varchar(%4), CIDADE varchar(%5), PIX_TIPO varchar(10), "
+                                            "PIX_CHAVE varchar(%6), LARGURA_RECIBO smallint)")
+                                 .arg(NameLength)
+                                 .arg(DocumentLength)
+                                 .arg(AddressLength)
+                                 .arg(TelephoneLength)
+                                 .arg(CityLength)
+                                 .arg(PixKeyLength));
         return;
-    m_connection.execute(QStringLiteral("create table TABLOJA (CODIGO integer not null primary key, "
-                                        "NOME varchar(%1), DOCUMENTO varchar(%2), ENDERECO varchar(%3), "
-                                        "TELEFONE varchar(%4), CIDADE varchar(%5), PIX_TIPO varchar(10), "
-                                        "PIX_CHAVE varchar(%6))")
-                             .arg(NameLength)
-                             .arg(DocumentLength)
-                             .arg(AddressLength)
-                             .arg(TelephoneLength)
-                             .arg(CityLength)
-                             .arg(PixKeyLength));
+    }
+    if (present.value(1).toInt() > 0)
+        return;
+    // Null in the row already there: A4, as the receipts printed before.
+    try {
+        m_connection.execute(QStringLiteral("alter table TABLOJA add LARGURA_RECIBO smallint"));
+    } catch (const DatabaseError&) {
+        // Another till may have added it at the same moment.
+        if (found().value(0).value(1).toInt() == 0)
+            throw;
+    }
 }
 
 ShopDetails Shop::details() {
@@ -180,9 +217,10 @@ ShopDetails Shop::details() {
         auto text = [&row](const char* column) {
             return row.value(QLatin1String(column)).toString();
         };
-        details = {text("NOME"),     text("DOCUMENTO"), text("ENDERECO"),
-                   text("TELEFONE"), text("CIDADE"),    kindFromCode(text("PIX_TIPO")),
-                   text("PIX_CHAVE")};
+        details = {text("NOME"),      text("DOCUMENTO"),
+                   text("ENDERECO"),  text("TELEFONE"),
+                   text("CIDADE"),    kindFromCode(text("PIX_TIPO")),
+                   text("PIX_CHAVE"), widthFromPaper(row.value(QStringLiteral("LARGURA_RECIBO")))};
     }
     row.close();
     return details;
@@ -196,6 +234,8 @@ void Shop::save(const ShopDetails& details) {
     ensureTable();
     m_connection.execute(
         QStringLiteral("update or insert into TABLOJA (CODIGO, NOME, DOCUMENTO, ENDERECO, TELEFONE, "
-                       "CIDADE, PIX_TIPO, PIX_CHAVE) values (1, ?, ?, ?, ?, ?, ?, ?) matching (CODIGO)"),
-        {row.name, row.document, row.address, row.telephone, row.city, kindCode(row.pixKind), row.pixKey});
+                       "CIDADE, PIX_TIPO, PIX_CHAVE, LARGURA_RECIBO) values (1, ?, ?, ?, ?, ?, ?, ?, ?) "
+                       "matching (CODIGO)"),
+        {row.name, row.document, row.address, row.telephone, row.city, kindCode(row.pixKind), row.pixKey,
+         paperWidth(row.receiptWidth)});
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 class Connection;
 
 // The kinds of key a PIX payment can be addressed to.
 enum class PixKeyKind { None, Document, Phone, Email, Random };
+
+// The paper the receipts print on: A4 sheets, or the 80 or 58 mm roll of a till's printer.
+enum class ReceiptWidth { A4, Roll80, Roll58 };
 
 // What the shop prints on its slips and receipts and sends in its messages. Texts as the shopkeeper typed
 // them, except the document and the PIX key, which are stored in their one accepted form.
@@ -17,6 +21,7 @@ struct ShopDetails {
     QString city;
     PixKeyKind pixKind = PixKeyKind::None;
     QString pixKey;
+    ReceiptWidth receiptWidth = ReceiptWidth::A4;
 
     bool operator==(const ShopDetails&) const = default;
 };
@@ -29,7 +34,8 @@ struct ShopProblem {
 };
 
 // The shop's details, kept in a table of their own (one row) that is made the first time they are read or
-// written, so a database from an older installation opens unchanged until then.
+// written, so a database from an older installation opens unchanged until then. A table made before a detail
+// was added gets its column then too.
 class Shop {
 public:
     explicit Shop(Connection& connection)
@@ -61,6 +67,10 @@ public:
     // The kind's code in the table, and back; an unknown code reads as no key.
     static QString kindCode(PixKeyKind kind);
     static PixKeyKind kindFromCode(const QString& code);
+    // The paper's width in millimetres, as the table keeps it, and back; no width or an unknown one reads as
+    // A4.
+    static int paperWidth(ReceiptWidth width);
+    static ReceiptWidth widthFromPaper(const QVariant& millimetres);
 
 private:
     void ensureTable();

@@ -18,6 +18,7 @@ constexpr int Gap = 10; // pixels around and between pages
 constexpr double ZoomStep = 1.1;
 constexpr double SmallestZoom = 0.2;
 constexpr double LargestZoom = 20;
+constexpr double RollZoom = 2;
 // Counting pages in the background yields to the user this often.
 constexpr int CountingSliceMs = 30;
 // Enough laid-out pages for a screen of small pages side by side.
@@ -89,6 +90,9 @@ void PageView::relayout() {
     if (m_fit != Fit::None && mm.width() > 0 && mm.height() > 0) {
         const double across = (viewport()->width() - (columns() + 1) * Gap) / (columns() * mm.width());
         double zoom = across;
+        // A narrow page from a roll would fill the window many times its size: no more than twice its size.
+        if (m_report.followsContent())
+            zoom = std::min(zoom, RollZoom * viewport()->logicalDpiX() / 25.4);
         if (m_fit == Fit::Page)
             zoom = std::min(across, (viewport()->height() - 2.0 * Gap) / mm.height());
         m_zoom = std::clamp(zoom, SmallestZoom, LargestZoom);

@@ -42,6 +42,8 @@ struct Page {
 struct Prepared {
     QString name;
     QSizeF pageSize; // millimetres
+    // The page is as long as its content (Template::followsContent): it prints as it stands, never turned.
+    bool followsContent = false;
     QVector<Page> pages;
     QVector<QImage> pictures;
 

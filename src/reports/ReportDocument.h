@@ -28,7 +28,9 @@ public:
     Document& operator=(const Document&) = delete;
 
     const QString& name() const { return m_name; }
+    // A page that follows its content is as long as that, measured when the document is made.
     QSizeF pageSize() const { return m_pageSize; }
+    bool followsContent() const { return m_followsContent; }
     const QVector<QImage>& pictures() const;
 
     // Whether the page (from 0) exists, laying the report out as far as it to know.
@@ -58,6 +60,7 @@ private:
 
     QString m_name;
     QSizeF m_pageSize;
+    bool m_followsContent = false;
     std::unique_ptr<Layout> m_layout;        // null when the pages were laid out beforehand
     std::shared_ptr<const Prepared> m_whole; // those pages
     struct Held {

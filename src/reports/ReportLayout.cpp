@@ -9,6 +9,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +62,7 @@ struct Placed {
     QString text;
     TextStyle style; // the object's, or smaller where it shrinks to fit
     QStringList lines;
+    double grew = 0; // how much taller a stretching text became than its box
 };
 
 struct Measured {
@@ -86,7 +88,7 @@ public:
                         &o, o.literal ? Expression::literal(o.text)
                                       : Expression::compile(o.text, m_report.dataset, &source.dataset()));
                 else if (o.kind == Object::Kind::Picture)
-                    m_pictures.insert(&o, pictureIndex(o.text));
+                    m_pictures.insert(&o, pictureIndex(o));
             }
         }
         const Band* footer = m_report.band(BandKind::PageFooter);
@@ -112,6 +114,8 @@ public:
     int knownPages() const { return int(m_starts.size()); }
     bool complete() const { return m_complete; }
     int printed(const QString& band) const { return m_finalCounts.value(band); }
+    // How long the last page laid out is, to the bottom margin: a page that follows its content is that long.
+    double length() const { return m_length; }
 
     // Lays out the page (from 0), which must be known. Only counting, the page's items are not made: only
     // the heights of the bands are measured, to find where the next page starts.
@@ -252,11 +256,13 @@ private:
     }
 
     double bottom() const {
+        if (m_report.followsContent())
+            return std::numeric_limits<double>::infinity();
         return m_report.pageSize.height() - m_report.margins.bottom() - m_pageFooterHeight;
     }
 
-    int pictureIndex(const QString& resource) {
-        m_imageList << QImage(resource);
+    int pictureIndex(const Object& o) {
+        m_imageList << (o.image.isNull() ? QImage(o.text) : o.image);
         return int(m_imageList.size() - 1);
     }
 
@@ -273,9 +279,12 @@ private:
 
     void finishPage() {
         if (const Band* footer = m_report.band(BandKind::PageFooter)) {
-            m_y = m_report.pageSize.height() - m_report.margins.bottom() - footer->height;
+            // A page that follows its content has no bottom to stand against: the footer closes the content.
+            if (!m_report.followsContent())
+                m_y = m_report.pageSize.height() - m_report.margins.bottom() - footer->height;
             put(*footer, measure(*footer));
         }
+        m_length = m_y + m_report.margins.bottom();
     }
 
     Measured measure(const Band& band) {
@@ -315,7 +324,7 @@ private:
                 const double line = TextMetrics::lineHeight(p.style);
                 const double needed = line * double(p.lines.size());
                 if (o.stretches && needed > p.rect.height()) {
-                    m.height = std::max(m.height, band.height + needed - p.rect.height());
+                    p.grew = needed - p.rect.height();
                     p.rect.setHeight(needed);
                 } else if (!o.stretches) {
                     const auto fit = qsizetype((p.rect.height() + Epsilon) / line);
@@ -325,6 +334,7 @@ private:
             }
             m.objects.append(std::move(p));
         }
+        m.height += pushedDown(m.objects);
         // Objects placed against others, once those stand.
         for (Placed& p : m.objects) {
             if (p.object->place != Place::LeftOf)
@@ -337,6 +347,31 @@ private:
             }
         }
         return m;
+    }
+
+    // Moves what stands below a text that grew taller down by as much, top to bottom so that a text moved
+    // down moves what is below it too; returns the most anything's bottom moved, which the band grows by.
+    static double pushedDown(QVector<Placed>& objects) {
+        QVector<Placed*> order;
+        order.reserve(objects.size());
+        for (Placed& p : objects)
+            order << &p;
+        std::stable_sort(order.begin(), order.end(), [](const Placed* a, const Placed* b) {
+            return a->object->rect.top() < b->object->rect.top();
+        });
+        double most = 0;
+        for (qsizetype i = 0; i < order.size(); ++i) {
+            Placed& below = *order[i];
+            double shift = 0;
+            for (qsizetype j = 0; j < i; ++j) {
+                const Placed& above = *order[j];
+                if (above.grew > 0 && above.object->rect.bottom() <= below.object->rect.top() + Epsilon)
+                    shift = std::max(shift, above.rect.top() - above.object->rect.top() + above.grew);
+            }
+            below.rect.translate(0, shift);
+            most = std::max(most, shift + below.grew);
+        }
+        return most;
     }
 
     // Slips repeat the same names on every row: each is fitted once (a shrinking object's box is its own).
@@ -417,16 +452,26 @@ private:
     int m_pageNumber = 0;
     double m_pageFooterHeight = 0;
     double m_y = 0;
+    double m_length = 0;
 };
 
 Document::Document(const Template& report, Source& source)
     : m_name(report.name)
     , m_pageSize(report.pageSize)
-    , m_layout(std::make_unique<Layout>(report, source)) {}
+    , m_followsContent(report.followsContent())
+    , m_layout(std::make_unique<Layout>(report, source)) {
+    if (m_followsContent) {
+        // The one page is measured first: its length is the paper's, which the preview and the printer
+        // need before they paint it.
+        countFurther(1);
+        m_pageSize.setHeight(m_layout->length());
+    }
+}
 
 Document::Document(Prepared prepared)
     : m_name(prepared.name)
     , m_pageSize(prepared.pageSize)
+    , m_followsContent(prepared.followsContent)
     , m_whole(std::make_shared<const Prepared>(std::move(prepared))) {}
 
 Document::~Document() = default;
@@ -513,6 +558,7 @@ Prepared Document::prepared() {
     Prepared out;
     out.name = m_name;
     out.pageSize = m_pageSize;
+    out.followsContent = m_followsContent;
     out.pictures = pictures();
     for (int p = 0; p < knownPages(); ++p)
         out.pages.append(m_layout->page(p));

@@ -17,8 +17,9 @@ namespace {
 
 constexpr double FramePenMm = 0.25;
 
-QPageLayout pageLayout(const QSizeF& size) {
-    const bool landscape = size.width() > size.height();
+// A page that follows its content comes off a roll lengthwise, however short it is: never turned.
+QPageLayout pageLayout(const QSizeF& size, bool followsContent) {
+    const bool landscape = !followsContent && size.width() > size.height();
     const QPageSize paper(landscape ? size.transposed() : size, QPageSize::Millimeter, QString(),
                           QPageSize::ExactMatch);
     return QPageLayout(paper, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(),
@@ -108,7 +109,9 @@ void paintPage(QPainter& painter, const Page& page, const QVector<QImage>& pictu
             const QRectF target(box.left() + (box.width() - fitted.width()) / 2,
                                 box.top() + (box.height() - fitted.height()) / 2, fitted.width(),
                                 fitted.height());
-            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            // Smoothed only when made smaller: a picture made larger keeps its pixels sharp, as a QR symbol's
+            // modules must be.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, fitted.width() < double(image.width()));
             painter.drawImage(target, image);
             break;
         }
@@ -131,7 +134,7 @@ void paintPage(QPainter& painter, Document& report, int page) {
 
 void setUpPrinter(const Document& report, QPrinter& printer) {
     printer.setFullPage(true);
-    printer.setPageLayout(pageLayout(report.pageSize()));
+    printer.setPageLayout(pageLayout(report.pageSize(), report.followsContent()));
 }
 
 void print(Document& report, QPrinter& printer) {
@@ -165,7 +168,7 @@ void writePdf(Document& report, const QString& path) {
         writer.setTitle(report.name());
         writer.setCreator(QStringLiteral("Brolavi"));
         writer.setResolution(1200);
-        writer.setPageLayout(pageLayout(report.pageSize()));
+        writer.setPageLayout(pageLayout(report.pageSize(), report.followsContent()));
         QPainter painter;
         if (!painter.begin(&writer))
             throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));

@@ -53,6 +53,12 @@ Object picture(const QString& name, const QString& resource, QRectF rect) {
     return o;
 }
 
+Object picture(const QString& name, const QImage& image, QRectF rect) {
+    Object o = picture(name, QString(), rect);
+    o.image = image;
+    return o;
+}
+
 Object line(const QString& name, QRectF rect, bool dashed) {
     Object o;
     o.kind = Object::Kind::Line;

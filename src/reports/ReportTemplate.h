@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
@@ -35,13 +36,16 @@ struct Object {
     QRectF rect; // millimetres from the band's left edge and top
     // The text with its expressions; for a picture, the image's resource path.
     QString text;
+    QImage image; // a picture the program made (a QR symbol), drawn instead of a resource
     TextStyle style;
     Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
     Place place = Place::Left;
     QString leftOf;
-    bool grows = false;     // widens to fit its text, keeping the side its text is aligned to
-    bool wraps = false;     // breaks into lines at its width; lines past its box are cut
-    bool stretches = false; // a wrapping text that grows taller instead, and its band with it
+    bool grows = false; // widens to fit its text, keeping the side its text is aligned to
+    bool wraps = false; // breaks into lines at its width; lines past its box are cut
+    // A wrapping text that grows taller instead, and its band with it; what stands below it in the band moves
+    // down as much.
+    bool stretches = false;
     // A text too big for its box prints in smaller type until it fits: a line its width, a wrapping text its
     // lines within its height. For values that must never be cut (money, dates) and names of any length.
     bool shrinks = false;
@@ -57,6 +61,10 @@ struct Band {
     QVector<Object> objects;
 };
 
+// A page height of ContentLength: the page is as long as what is laid out on it, and it is the only one,
+// whatever the rows (paper cut from a roll).
+constexpr double ContentLength = 0;
+
 struct Template {
     QString name;
     QSizeF pageSize; // millimetres as the page is printed: a landscape page is the wider
@@ -65,6 +73,7 @@ struct Template {
     QVector<Band> bands;
 
     double printableWidth() const { return pageSize.width() - margins.left() - margins.right(); }
+    bool followsContent() const { return pageSize.height() <= ContentLength; }
     const Band* band(BandKind kind) const;
     Object* object(const QString& objectName);
     const Object* object(const QString& objectName) const;
@@ -77,6 +86,8 @@ struct Template {
 Object text(const QString& name, const QString& text, QRectF rect, TextStyle style,
             Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop);
 Object picture(const QString& name, const QString& resource, QRectF rect);
+// A picture the program made, scaled into the rect keeping its proportions.
+Object picture(const QString& name, const QImage& image, QRectF rect);
 // A line from the rect's top left to its bottom right: across when the rect has no height, down when it has
 // no width.
 Object line(const QString& name, QRectF rect, bool dashed = false);

@@ -60,10 +60,14 @@ TFLoja::TFLoja(QWidget* parent)
     ComboBox1->addItems({QStringLiteral("Nenhuma"), QStringLiteral("CPF/CNPJ"), QStringLiteral("Telefone"),
                          QStringLiteral("E-mail"), QStringLiteral("Chave aleatória")});
     Edit6 = edit("Edit6", Shop::PixKeyLength, nullptr);
-    const std::pair<const char*, QWidget*> rows[] = {{"Nome:", Edit1},     {"CPF/CNPJ:", Edit2},
-                                                     {"Endereço:", Edit3}, {"Telefone:", Edit4},
-                                                     {"Cidade:", Edit5},   {"Tipo da chave PIX:", ComboBox1},
-                                                     {"Chave PIX:", Edit6}};
+    ComboBox2 = new QComboBox(fields);
+    ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
+    ComboBox2->addItems({QStringLiteral("A4"), QStringLiteral("80 mm"), QStringLiteral("58 mm")});
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Nome:", Edit1},      {"CPF/CNPJ:", Edit2},
+        {"Endereço:", Edit3},  {"Telefone:", Edit4},
+        {"Cidade:", Edit5},    {"Tipo da chave PIX:", ComboBox1},
+        {"Chave PIX:", Edit6}, {"Largura do recibo:", ComboBox2}};
     int row = 0;
     for (const auto& [caption, field] : rows) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), fields), row, 0);
@@ -76,7 +80,7 @@ TFLoja::TFLoja(QWidget* parent)
 
     on(BGravar, &QToolButton::clicked, [this] { BGravarClick(); });
     addFunctionKey(Qt::Key_F5, [this] { BGravarClick(); });
-    resize(560, 330);
+    resize(560, 366);
 }
 
 void TFLoja::FormShow() {
@@ -88,6 +92,7 @@ void TFLoja::FormShow() {
     Edit5->setText(details.city);
     ComboBox1->setCurrentIndex(int(details.pixKind));
     Edit6->setText(details.pixKey);
+    ComboBox2->setCurrentIndex(int(details.receiptWidth));
     Edit1->setFocus();
     Edit1->selectAll();
 }
@@ -96,7 +101,7 @@ void TFLoja::BGravarClick() {
     const ShopDetails details{Edit1->text(), Edit2->text(),
                               Edit3->text(), InputRules::maskedText(Edit4),
                               Edit5->text(), PixKeyKind(ComboBox1->currentIndex()),
-                              Edit6->text()};
+                              Edit6->text(), ReceiptWidth(ComboBox2->currentIndex())};
     const ShopProblem problem = Shop::problem(details);
     if (!problem.text.isEmpty()) {
         Messages::warning(problem.text);

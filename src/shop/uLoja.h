@@ -6,7 +6,8 @@ class QComboBox;
 class QLineEdit;
 class QToolButton;
 
-// The shop's own details, which its slips, receipts, messages and PIX codes carry. Master users only.
+// The shop's own details, which its slips, receipts, messages and PIX codes carry, and the paper its receipts
+// print on. Master users only.
 class TFLoja : public Form {
     Q_OBJECT
 public:
@@ -21,6 +22,7 @@ public:
     QLineEdit* Edit5;     // city
     QComboBox* ComboBox1; // PIX key kind, in the order of PixKeyKind
     QLineEdit* Edit6;     // PIX key
+    QComboBox* ComboBox2; // the receipts' paper, in the order of ReceiptWidth
 
     void BGravarClick();
 

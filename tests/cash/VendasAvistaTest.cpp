@@ -1,7 +1,9 @@
 #include "LedgerFixture.h"
 #include "Printers.h"
+#include "ReceiptPaper.h"
 #include "cash/uVendasAvista.h"
 #include "credit/uPagamentos.h"
+#include "data/Shop.h"
 #include "platform/widgets/RadioGroup.h"
 
 #include <QLineEdit>
@@ -256,5 +258,45 @@ TEST_F(CashSale, EditingAfterMovingWithTheKeysChangesTheRowShown) {
                                     "(select * from TABDIVIDAS order by CODIGO)")),
               QStringLiteral("ARROZ/5.00 ESTORNO/10.00"));
 }
+
+class CashSaleReceipt : public CashSale, public ::testing::WithParamInterface<ReceiptWidth> {};
+
+TEST_P(CashSaleReceipt, PrintsOnOnePageOfTheShopsPaperWithThePixSymbolOnARoll) {
+    ShopDetails shop;
+    shop.name = QStringLiteral("PADARIA E CONFEITARIA PÃO DOURADO");
+    shop.document = QStringLiteral("529.982.247-25");
+    shop.pixKind = PixKeyKind::Document;
+    shop.pixKey = shop.document;
+    shop.receiptWidth = GetParam();
+    Shop(DM->FDConnection1).save(shop);
+    const QString cake = QStringLiteral(
+        "BOLO DE ROLO RECHEADO COM GOIABADA CASCAO E COBERTURA DE ACUCAR CRISTAL TAMANHO FAMILIA");
+    openFor(QStringLiteral("ANA"));
+    item(cake, QStringLiteral("2"), QStringLiteral("35,50"));
+    item(QStringLiteral("cafe"), QStringLiteral("1"), QStringLiteral("4"));
+    modal.onShow(QStringLiteral("FPagamentos"), [this](QDialog*) {
+        FPagamentos->SpeedButton3->click();
+        QTest::keyClicks(FPagamentos->Edit1, QStringLiteral("80"));
+        messagesAnswerYes();
+        QTest::keyClick(FPagamentos->Edit1, Qt::Key_Return);
+        QTest::keyClick(FPagamentos->Edit1, Qt::Key_F8);
+    });
+    press(Qt::Key_F5);
+    ASSERT_EQ(printing.shown.size(), 1) << messages.log().join(u'\n').toStdString();
+    const Report::Prepared& receipt = printing.last();
+    ReceiptPaper::expectOnItsPaper(receipt, GetParam());
+    QStringList items;
+    for (const char* object : {"DBReciboDESCRICAO", "DBReciboVALOR", "Paid", "Change", "StillOpen"})
+        for (const Report::Item* printed : receipt.itemsOf(QLatin1String(object)))
+            items << printed->text;
+    EXPECT_EQ(items, (QStringList{cake, "CAFE", "R$ 71,00", "R$ 4,00", "R$ 75,00", "R$ 5,00", "R$ 0,00"}));
+    EXPECT_EQ(receipt.itemsOf(QStringLiteral("PixQrCode")).size(), GetParam() == ReceiptWidth::A4 ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Papers, CashSaleReceipt,
+                         ::testing::Values(ReceiptWidth::A4, ReceiptWidth::Roll80, ReceiptWidth::Roll58),
+                         [](const ::testing::TestParamInfo<ReceiptWidth>& param) {
+                             return std::to_string(Shop::paperWidth(param.param));
+                         });
 
 } // namespace

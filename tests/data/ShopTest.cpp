@@ -1,4 +1,5 @@
 #include "data/Shop.h"
+#include "OtherTill.h"
 #include "Printers.h"
 #include "ShopPrinters.h"
 #include "TestDatabase.h"
@@ -186,6 +187,70 @@ TEST_P(ShopTable, RefusesDetailsWithAProblemAndStoresNothing) {
     EXPECT_EQ(Shop(connection).details(), ShopDetails{});
 }
 
-INSTANTIATE_TEST_SUITE_P(OlderInstallations, ShopTable, ::testing::Values("UTF8", "WIN1252", "NONE"));
+TEST_P(ShopTable, KeepsTheReceiptsPaperAndReadsA4WhereNoneIsKnown) {
+    Shop shop(connection);
+    EXPECT_EQ(shop.details().receiptWidth, ReceiptWidth::A4) << "nothing stored yet";
+    for (ReceiptWidth paper : {ReceiptWidth::Roll58, ReceiptWidth::Roll80, ReceiptWidth::A4}) {
+        ShopDetails details = sample();
+        details.receiptWidth = paper;
+        shop.save(details);
+        EXPECT_EQ(Shop(connection).details().receiptWidth, paper);
+        EXPECT_EQ(connection.selectValue(QStringLiteral("select LARGURA_RECIBO from TABLOJA")).toInt(),
+                  Shop::paperWidth(paper));
+    }
+    for (const char* stored : {"null", "100", "0"}) {
+        connection.execute(
+            QStringLiteral("update TABLOJA set LARGURA_RECIBO = %1").arg(QLatin1String(stored)));
+        EXPECT_EQ(shop.details().receiptWidth, ReceiptWidth::A4) << stored;
+    }
+}
+
+// The table as the shop's details were first kept, before the receipt's paper was, with its row.
+void makeOlderShopTable(Connection& connection) {
+    connection.execute(QStringLiteral(
+        "create table TABLOJA (CODIGO integer not null primary key, NOME varchar(60), DOCUMENTO varchar(18), "
+        "ENDERECO varchar(100), TELEFONE varchar(14), CIDADE varchar(40), PIX_TIPO varchar(10), "
+        "PIX_CHAVE varchar(77))"));
+    connection.execute(QStringLiteral("insert into TABLOJA values (1, ?, ?, ?, ?, ?, ?, ?)"),
+                       {QStringLiteral("AÇOUGUE SÃO JOÃO"), QStringLiteral("11.222.333/0001-81"),
+                        QStringLiteral("RUA DAS FLORES, 10"), QStringLiteral("(11)3322-4455"),
+                        QStringLiteral("SÃO PAULO"), QStringLiteral("TELEFONE"),
+                        QStringLiteral("+5511912345678")});
+}
+
+ShopDetails olderRow() {
+    return Shop::normalized(sample());
+}
+
+TEST_P(ShopTable, AnOlderTableGetsThePapersColumnAndKeepsItsRowOnA4) {
+    makeOlderShopTable(connection);
+    const QString before = catalogue(connection);
+    EXPECT_EQ(Shop(connection).details(), olderRow());
+    EXPECT_EQ(catalogue(connection), before) << "no table made, no row lost";
+    EXPECT_EQ(
+        connection
+            .selectValue(QStringLiteral("select count(*) from RDB$RELATION_FIELDS where RDB$RELATION_NAME "
+                                        "= 'TABLOJA' and RDB$FIELD_NAME = 'LARGURA_RECIBO'"))
+            .toInt(),
+        1);
+    ShopDetails roll = sample();
+    roll.receiptWidth = ReceiptWidth::Roll80;
+    Shop(connection).save(roll);
+    EXPECT_EQ(Shop(connection).details(), Shop::normalized(roll));
+}
+
+TEST_P(ShopTable, TwoTillsFindingAnOlderTableAtTheSameMomentBothReadIt) {
+    makeOlderShopTable(connection);
+    const std::unique_ptr<Connection> otherTill = connectTo(db.path());
+    ShopDetails seenThere;
+    // The other till adds the column between this one's look at the catalogue and its own adding.
+    AtStatement meanwhile(2, [&] { seenThere = Shop(*otherTill).details(); });
+    EXPECT_EQ(Shop(connection).details(), olderRow());
+    EXPECT_TRUE(meanwhile.ran());
+    EXPECT_EQ(seenThere, olderRow());
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderInstallations, ShopTable,
+                         ::testing::Values("UTF8", "WIN1252", "ISO8859_1", "NONE"));
 
 } // namespace

@@ -581,3 +581,128 @@ TEST(ReportRowsAndLines, MadeRowsPrintByColumnNameAndLinesLandWhereTheirBandPrin
     EXPECT_GT(dashes, 100);
     EXPECT_LT(dashes, 300);
 }
+
+// Paper from a roll: 60 mm wide, a title whose long text pushes down what stands below it, a row per line and
+// a footer, as long as all of that and no longer.
+TEST(ReportRoll, APageThatFollowsItsContentIsTheOnlyOneAndEndsAtItsBottomMargin) {
+    FixedClock clock{QDateTime(QDate(2026, 3, 14), QTime(9, 30))};
+    const TextStyle s{8, false, Qt::black};
+    Object head = text(QStringLiteral("Head"), QStringLiteral("[M.\"NOME\"]"), QRectF(0, 1, 36, 4), s);
+    head.wraps = head.stretches = true;
+    Template t;
+    t.name = QStringLiteral("Roll");
+    t.pageSize = QSizeF(60, ContentLength);
+    t.margins = QMarginsF(4, 3, 4, 5);
+    t.dataset = QStringLiteral("M");
+    t.bands = {
+        {QStringLiteral("Title"),
+         BandKind::ReportTitle,
+         14,
+         false,
+         {head, text(QStringLiteral("Under"), QStringLiteral("Logo abaixo"), QRectF(0, 6, 52, 4), s),
+          line(QStringLiteral("Rule"), QRectF(0, 12, 52, 0), true),
+          text(QStringLiteral("Beside"), QStringLiteral("Ao lado"), QRectF(40, 0.5, 12, 4), s)}},
+        {QStringLiteral("Row"),
+         BandKind::MasterData,
+         6,
+         false,
+         {text(QStringLiteral("Name"), QStringLiteral("[M.\"NOME\"]"), QRectF(0, 1, 52, 4), s)}},
+        {QStringLiteral("Footer"),
+         BandKind::Footer,
+         8,
+         false,
+         {text(QStringLiteral("Count"), QStringLiteral("[COUNT(Row)] linhas"), QRectF(0, 2, 52, 4), s)}},
+        {QStringLiteral("PageFooter"),
+         BandKind::PageFooter,
+         5,
+         false,
+         {text(QStringLiteral("Number"), QStringLiteral("Página [Page#]"), QRectF(0, 0, 52, 4), s)}},
+    };
+    const QString longName =
+        QStringLiteral("UM NOME LONGO QUE NÃO CABE NUMA LINHA DE 36 MILÍMETROS DE PAPEL");
+    auto fill = [&longName](RowList& list, int count) {
+        for (int i = 1; i <= count; ++i)
+            list.append({i == 1 ? longName : QStringLiteral("LINHA %1").arg(i)});
+    };
+    RowList hundred({QStringLiteral("NOME")});
+    fill(hundred, 100);
+    PositionSource source(QStringLiteral("M"), hundred);
+    Document pages(t, source);
+    EXPECT_TRUE(pages.followsContent());
+    EXPECT_EQ(pages.pageCount(), 1) << "however many rows";
+    const Prepared r = pages.prepared();
+    ASSERT_EQ(r.pages.size(), 1);
+    const double line = TextMetrics::lineHeight(s);
+    const Item* printedHead = r.first(QStringLiteral("Head"));
+    ASSERT_GE(printedHead->lines.size(), 2);
+    const double grew = line * double(printedHead->lines.size()) - 4;
+    EXPECT_DOUBLE_EQ(r.first(QStringLiteral("Under"))->rect.top(), 3 + 6 + grew);
+    EXPECT_DOUBLE_EQ(r.first(QStringLiteral("Rule"))->rect.top(), 3 + 12 + grew);
+    EXPECT_DOUBLE_EQ(r.first(QStringLiteral("Beside"))->rect.top(), 3.5) << "beside it, not below: stays";
+    const double footerTop = 3 + 14 + grew + 100 * 6;
+    EXPECT_DOUBLE_EQ(r.first(QStringLiteral("Count"))->rect.top(), footerTop + 2);
+    EXPECT_EQ(r.first(QStringLiteral("Count"))->text, QStringLiteral("100 linhas"));
+    EXPECT_DOUBLE_EQ(r.first(QStringLiteral("Number"))->rect.top(), footerTop + 8)
+        << "right under the footer";
+    EXPECT_DOUBLE_EQ(r.pageSize.height(), footerTop + 8 + 5 + 5);
+    EXPECT_DOUBLE_EQ(r.pageSize.width(), 60);
+    EXPECT_EQ(ReportFit::offThePaper(r), QStringList());
+    EXPECT_EQ(ReportFit::overlappingTexts(r), QStringList());
+
+    // Written, the paper is as long, and a short one is not turned sideways for being wider than long.
+    QTemporaryDir dir;
+    for (int count : {100, 1}) {
+        RowList some({QStringLiteral("NOME")});
+        fill(some, count);
+        PositionSource from(QStringLiteral("M"), some);
+        const Prepared roll = prepare(t, from);
+        const QString path = dir.filePath(QStringLiteral("roll%1.pdf").arg(count));
+        writePdf(roll, path);
+        const QVector<QSizeF> written = ReportFit::pdfPages(path);
+        ASSERT_EQ(written.size(), 1) << count;
+        EXPECT_NEAR(written[0].width(), 60, ReportFit::PdfRounding) << count;
+        EXPECT_NEAR(written[0].height(), roll.pageSize.height(), ReportFit::PdfRounding) << count;
+        if (count == 1) {
+            EXPECT_LT(roll.pageSize.height(), 60);
+        }
+    }
+}
+
+// A picture made larger than it is, as a QR symbol is printed, keeps hard edges between its pixels.
+TEST(ReportPictures, AProgramsOwnPictureIsDrawnWithItsPixelsSharp) {
+    QImage checker(2, 2, QImage::Format_RGB32);
+    checker.fill(Qt::white);
+    checker.setPixel(0, 0, qRgb(0, 0, 0));
+    checker.setPixel(1, 1, qRgb(0, 0, 0));
+    Template t;
+    t.name = QStringLiteral("Picture");
+    t.pageSize = QSizeF(40, 40);
+    t.dataset = QStringLiteral("M");
+    t.bands = {{QStringLiteral("Title"),
+                BandKind::ReportTitle,
+                40,
+                false,
+                {picture(QStringLiteral("Checker"), checker, QRectF(10, 10, 20, 20))}}};
+    RowList none({QStringLiteral("NOME")});
+    PositionSource source(QStringLiteral("M"), none);
+    const Prepared r = prepare(t, source);
+    QImage page(QSize(400, 400), QImage::Format_RGB32); // 10 pixels to the millimetre
+    page.setDotsPerMeterX(10000);
+    page.setDotsPerMeterY(10000);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    paintPage(painter, r, 0);
+    painter.end();
+    int grey = 0;
+    int dark = 0;
+    for (int y = 100; y < 300; ++y)
+        for (int x = 100; x < 300; ++x) {
+            const int g = qGray(page.pixel(x, y));
+            grey += g > 0 && g < 255 ? 1 : 0;
+            dark += g == 0 ? 1 : 0;
+        }
+    EXPECT_EQ(grey, 0);
+    EXPECT_EQ(dark, 2 * 100 * 100);
+    EXPECT_EQ(qGray(page.pixel(150, 150)), 0);
+    EXPECT_EQ(qGray(page.pixel(250, 150)), 255);
+}

@@ -123,4 +123,26 @@ TEST_F(Loja, AProblemIsNamedWithTheCaretInItsFieldAndNothingIsStored) {
     EXPECT_EQ(QApplication::focusWidget(), FLoja->ComboBox1);
 }
 
+TEST_F(Loja, TheReceiptsPaperIsChosenAmongA4AndTheTwoRollsAndShownAgain) {
+    showActive(FLoja);
+    EXPECT_EQ(FLoja->ComboBox2->currentText(), QStringLiteral("A4")) << "nothing stored yet";
+    EXPECT_EQ(FLoja->ComboBox2->count(), 3);
+    for (ReceiptWidth paper : {ReceiptWidth::Roll58, ReceiptWidth::Roll80, ReceiptWidth::A4}) {
+        showActive(FLoja);
+        retype(FLoja->Edit1, QStringLiteral("LOJA"));
+        FLoja->ComboBox2->setFocus();
+        // Picked with the arrows, from the first.
+        QTest::keyClick(FLoja->ComboBox2, Qt::Key_Home);
+        for (int down = 0; down < int(paper); ++down)
+            QTest::keyClick(FLoja->ComboBox2, Qt::Key_Down);
+        save();
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.log().join(u'\n').toStdString();
+        EXPECT_EQ(stored().receiptWidth, paper);
+        FLoja->ComboBox2->setCurrentIndex(0);
+        showActive(FLoja);
+        EXPECT_EQ(FLoja->ComboBox2->currentIndex(), int(paper));
+        FLoja->close();
+    }
+}
+
 } // namespace

@@ -3,7 +3,9 @@
 #include "reports/PreparedReport.h"
 #include "reports/TextMetrics.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QSizeF>
 #include <QStringList>
 #include <algorithm>
 
@@ -67,6 +69,53 @@ inline QStringList overlappingTexts(const Report::Prepared& report) {
         }
     }
     return overlapping;
+}
+
+// Texts, pictures and lines that reach past the edges of the paper.
+inline QStringList offThePaper(const Report::Prepared& report) {
+    constexpr double Tolerance = 0.001;
+    QStringList off;
+    for (int p = 0; p < report.pages.size(); ++p) {
+        for (const Report::Item& item : report.pages[p].items) {
+            const QRectF& r = item.rect;
+            if (r.left() < -Tolerance || r.top() < -Tolerance ||
+                r.right() > report.pageSize.width() + Tolerance ||
+                r.bottom() > report.pageSize.height() + Tolerance)
+                off << where(p, item) + QStringLiteral(": %1,%2 to %3,%4 mm on %5 by %6")
+                                            .arg(r.left())
+                                            .arg(r.top())
+                                            .arg(r.right())
+                                            .arg(r.bottom())
+                                            .arg(report.pageSize.width())
+                                            .arg(report.pageSize.height());
+        }
+    }
+    return off;
+}
+
+// A PDF's page is a whole number of points: half a point either way of the size laid out.
+constexpr double PdfRounding = 0.5 * 25.4 / 72;
+
+// The pages of a PDF file and each one's size in millimetres, as its page objects give them.
+inline QVector<QSizeF> pdfPages(const QString& path) {
+    constexpr double PointsPerMm = 72 / 25.4;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString pdf = QString::fromLatin1(file.readAll());
+    static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+    static const QRegularExpression box(
+        QStringLiteral("/MediaBox\\s*\\[\\s*([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s+([-\\d.]+)\\s*\\]"));
+    QVector<QSizeF> sizes;
+    for (auto m = box.globalMatch(pdf); m.hasNext();) {
+        const QRegularExpressionMatch b = m.next();
+        sizes << QSizeF((b.captured(3).toDouble() - b.captured(1).toDouble()) / PointsPerMm,
+                        (b.captured(4).toDouble() - b.captured(2).toDouble()) / PointsPerMm);
+    }
+    // A page without a box of its own, or a box shared by the pages: not this reading.
+    if (sizes.size() != pdf.count(page))
+        return {};
+    return sizes;
 }
 
 } // namespace ReportFit
