@@ -218,7 +218,7 @@ QString rowsOf(const QString& table) {
 QString describe(const Counts& counts) {
     QStringList parts;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.key() != u"TABBACKUP")
+        if (it.key() != u"TABBACKUP" && it.key() != u"TABLOJA") // settings, one row each
             parts << QStringLiteral("%1 %2").arg(it.value()).arg(rowsOf(it.key()));
     return parts.join(QStringLiteral(", "));
 }
