@@ -260,7 +260,7 @@ void write(const QString& path, const Sheet& sheet) {
 
     for (int c = 0; c < sheet.columns.size(); ++c) {
         // A width counts characters of the digit's breadth: letters, capitals above all, are a little wider.
-        const double width = std::min<double>(MaximumWidth, std::ceil(widths[c] * 1.1) + 2);
+        const double width = std::min<double>(MaximumWidth, std::ceil(widths[c] * 1.25) + 2);
         book.check(worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width, nullptr));
     }
 
