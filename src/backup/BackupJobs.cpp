@@ -286,18 +286,23 @@ void verify(const QString& file, const Counts& before, const Counts& after, qint
     tell(onLine, QStringLiteral("Backup verificado: %1").arg(describe(restored)));
 }
 
-// Gives a file a second name (replacing whatever had it) in one step: a hard link where the file system has
-// them, a copy where not, through a side file renamed over the name.
+// Gives a file a second name that nothing has yet: a hard link where the file system has them (the same file,
+// nothing copied), a copy where not.
+std::error_code secondName(const QString& file, const QString& name) {
+    std::error_code error;
+    std::filesystem::create_hard_link(fsPath(file), fsPath(name), error);
+    if (error) {
+        error.clear();
+        std::filesystem::copy_file(fsPath(file), fsPath(name), error);
+    }
+    return error;
+}
+
+// Gives a file a second name, replacing whatever had it in one step, through a side file renamed over it.
 void linkOver(const QString& file, const QString& name) {
     const QString side =
         name + u'.' + QString::number(QRandomGenerator::global()->generate(), 36) + PartialBackupSuffix;
-    std::error_code error;
-    std::filesystem::create_hard_link(fsPath(file), fsPath(side), error);
-    if (error) {
-        error.clear();
-        std::filesystem::copy_file(fsPath(file), fsPath(side), error);
-    }
-    if (error) {
+    if (const std::error_code error = secondName(file, side)) {
         QFile::remove(side);
         throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
                                .arg(QDir::toNativeSeparators(name), systemMessage(error)));
@@ -328,18 +333,12 @@ void keepGenerations(const QString& verified, const QString& directory,
     }
 }
 
-// Gives the database a second name, in place of the one an earlier restore kept: a hard link where the file
-// system has them (the same file, nothing copied), a copy where not.
+// Gives the database a second name, in place of the one an earlier restore kept.
 void keepUnderSecondName(const QString& database, const QString& kept) {
     std::error_code error;
     std::filesystem::remove(fsPath(kept), error);
-    if (!error) {
-        std::filesystem::create_hard_link(fsPath(database), fsPath(kept), error);
-        if (error) {
-            error.clear();
-            std::filesystem::copy_file(fsPath(database), fsPath(kept), error);
-        }
-    }
+    if (!error)
+        error = secondName(database, kept);
     if (error) {
         QFile::remove(kept);
         throw BrolaviError(QStringLiteral("Não foi possível guardar o banco de dados atual em %1\n%2")

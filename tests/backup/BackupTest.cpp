@@ -385,6 +385,11 @@ TEST_F(Backup, TheNextJobRemovesWhatInterruptedJobsLeftAndNothingElse) {
     QFile runningLock(running);
     ASSERT_TRUE(runningLock.open(QIODevice::ReadOnly));
     ASSERT_EQ(flock(runningLock.handle(), LOCK_EX), 0);
+    // The scratch database of that job's verification, and one of a job killed while verifying.
+    write(running + BackupJobs::VerifyingSuffix, "being verified");
+    write(backups.filePath(BackupJobs::FileName + QStringLiteral(".zzzzzz") +
+                           BackupJobs::PartialBackupSuffix + BackupJobs::VerifyingSuffix),
+          "half a verification");
 
     // A backup killed in the middle: its output goes into a full pipe, so it stops at its first progress
     // line.
@@ -423,7 +428,8 @@ TEST_F(Backup, TheNextJobRemovesWhatInterruptedJobsLeftAndNothingElse) {
     umask(umaskBefore);
     EXPECT_EQ(messages.log(), QStringList{BackedUp});
     EXPECT_EQ(filesIn(backups.path()),
-              (QStringList{dated(), BackupJobs::FileName, QFileInfo(running).fileName()}));
+              (QStringList{dated(), BackupJobs::FileName, QFileInfo(running).fileName(),
+                           QFileInfo(running).fileName() + BackupJobs::VerifyingSuffix}));
     EXPECT_EQ(databaseFolder(),
               (QStringList{QStringLiteral("DBBROLAVI.FDB"), QStringLiteral("DBBROLAVI.FDB.anterior")}));
     EXPECT_EQ(contents(kept), "the database an earlier restore replaced");
