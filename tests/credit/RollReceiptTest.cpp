@@ -1,5 +1,6 @@
 #include "PaymentFixture.h"
 #include "Printers.h"
+#include "QrReading.h"
 #include "ReceiptPaper.h"
 #include "ShopPrinters.h"
 #include "data/PixCode.h"
@@ -8,8 +9,6 @@
 #include "reports/ReportPainter.h"
 
 #include <QPainter>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -84,13 +83,7 @@ QString scanned(const Report::Prepared& receipt) {
     QPainter painter(&page);
     Report::paintPage(painter, receipt, 0);
     painter.end();
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("recibo.png"));
-    EXPECT_TRUE(page.save(file));
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-    EXPECT_TRUE(zbar.waitForFinished(20000)) << "zbarimg (package zbar-tools) runs";
-    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
+    return readQrCodes(page);
 }
 
 struct PixCase {

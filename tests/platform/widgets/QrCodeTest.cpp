@@ -1,23 +1,11 @@
 #include "platform/widgets/QrCode.h"
 #include "Printers.h"
+#include "QrReading.h"
 #include "platform/core/Errors.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// What a reader makes of the picture: zbarimg (zbar-tools) reads it as a phone's camera would.
-QString decoded(const QImage& image) {
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("qr.png"));
-    EXPECT_TRUE(image.save(file));
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
-    EXPECT_TRUE(zbar.waitForFinished(20000)) << "zbarimg (package zbar-tools) runs";
-    return QString::fromUtf8(zbar.readAllStandardOutput()).chopped(1); // its line end
-}
 
 TEST(QrCode, AReaderGetsTheTextBack) {
     const QString texts[] = {
@@ -29,7 +17,8 @@ TEST(QrCode, AReaderGetsTheTextBack) {
     };
     for (const QString& text : texts)
         for (int moduleSize : {2, 5})
-            EXPECT_EQ(decoded(QrCode::image(text, moduleSize)), text) << text.size() << " at " << moduleSize;
+            EXPECT_EQ(readQrCodes(QrCode::image(text, moduleSize)), text)
+                << text.size() << " at " << moduleSize;
 }
 
 TEST(QrCode, TheSymbolHasLevelMAndAQuietZoneOfFourModules) {
