@@ -3,6 +3,7 @@
 #include "app/uBrolavi.h"
 #include "app/uSobre.h"
 #include "app/uSplash.h"
+#include "backup/BackupJobs.h"
 #include "backup/uBackup.h"
 #include "cash/uVendasAvista.h"
 #include "consultation/uConsulta.h"
@@ -118,6 +119,8 @@ AppBrolavi::AppBrolavi(const DatabaseAccess& access) {
 }
 
 AppBrolavi::~AppBrolavi() {
+    // An hourly backup still running reads the database through the engine the data module's end shuts down.
+    BackupJobs::waitForBackground();
     destroyInReverse(screensAfterData());
     destroy(DM);
     destroyInReverse(screensBeforeData());

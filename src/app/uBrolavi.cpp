@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -169,15 +170,37 @@ void TTelaInicial::Timer1Timer() {
                       QMessageBox::Warning, QMessageBox::Ok);
         return;
     }
-    // A backup that failed its verification is told as on a server, never in a box over a sale; the next good
-    // one takes the mark away.
-    const QString time = Formats::dateTime(Clock::now());
+    startHourlyBackup(*folder);
+}
+
+void TTelaInicial::startHourlyBackup(const QString& folder) {
+    // On a thread of its own: on a big shop's books the backup and its verification take many seconds, which
+    // a sale must not wait for.
+    BackupJobs::backupInBackground(DM->FDConnection1, folder,
+                                   [screen = QPointer<TTelaInicial>(this),
+                                    time = Formats::dateTime(Clock::now())](std::exception_ptr failure) {
+                                       if (screen)
+                                           guarded([&] { screen->tellHourlyOutcome(time, failure); });
+                                   });
+}
+
+void TTelaInicial::tellHourlyOutcome(const QString& time, const std::exception_ptr& failure) {
+    // Never a box over a sale for a backup that failed its verification: the status bar and the memo say
+    // so, and the next good backup takes the mark away. On a server every failure is told so, as the other
+    // tills' users cannot see this till's boxes; here any other failure reaches the standard error box.
+    const bool onServer = DatabaseLocation(DM->FDConnection1.databasePath()).isServer();
     try {
-        BackupJobs::backup(DM->FDConnection1, *folder, {});
-        tellHourly({}, false);
+        if (failure)
+            std::rethrow_exception(failure);
+        tellHourly(onServer ? QStringLiteral("Backup automático feito em %1").arg(time) : QString(), false);
     } catch (const BackupJobs::UnverifiedBackup& e) {
         tellHourly(QStringLiteral("BACKUP AUTOMÁTICO NÃO VERIFICADO EM %1: O ÚLTIMO BACKUP BOM FOI MANTIDO")
                        .arg(time),
+                   true, e.message());
+    } catch (const BrolaviError& e) {
+        if (!onServer)
+            throw;
+        tellHourly(QStringLiteral("BACKUP AUTOMÁTICO FALHOU EM %1: %2").arg(time, e.message().simplified()),
                    true, e.message());
     }
 }
@@ -207,8 +230,7 @@ void TTelaInicial::hourlyBackupOnServer() {
                 true);
             return;
         }
-        BackupJobs::backup(DM->FDConnection1, *folder, {});
-        tellHourly(QStringLiteral("Backup automático feito em %1").arg(time), false);
+        startHourlyBackup(*folder);
     } catch (const BrolaviError& e) {
         tellHourly(QStringLiteral("BACKUP AUTOMÁTICO FALHOU EM %1: %2").arg(time, e.message().simplified()),
                    true, e.message());

@@ -2,6 +2,8 @@
 
 #include "platform/widgets/Form.h"
 
+#include <exception>
+
 class QLabel;
 class QStatusBar;
 class QTimer;
@@ -51,6 +53,9 @@ protected:
 private:
     // The hourly backup of a server's database: on the oldest till only, its outcome in LBackup.
     void hourlyBackupOnServer();
+    // The hourly backup into folder, on a thread of its own; its outcome told once it has ended.
+    void startHourlyBackup(const QString& folder);
+    void tellHourlyOutcome(const QString& time, const std::exception_ptr& failure);
     // The hourly backup's outcome on the status bar; a failure also in the backup screen's memo.
     void tellHourly(const QString& text, bool failed, const QString& reason = {});
     QToolButton* addButton(const QString& name, const QString& caption, const QString& icon);

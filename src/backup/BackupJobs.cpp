@@ -8,30 +8,39 @@
 #include "platform/core/DatabaseLocation.h"
 #include "platform/core/OperatingSystem.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace BackupJobs {
 
 namespace {
 
-bool g_running = false;
+// Set and read on the user-interface thread and on a background backup's.
+std::atomic<bool> g_running = false;
 std::function<void(const QString&)> g_beforeVerifying;
+// The background backup's thread while it runs; only the user-interface thread touches it.
+QPointer<QThread> g_background;
 
 class RunningJob {
 public:
     RunningJob() {
-        if (g_running)
-            throw BrolaviError(QStringLiteral("Já existe um backup ou uma restauração em andamento"));
-        g_running = true;
+        if (g_running.exchange(true))
+            throw AnotherJobRunning(
+                QStringLiteral("JÁ EXISTE UM BACKUP OU UMA RESTAURAÇÃO EM ANDAMENTO (TALVEZ O "
+                               "BACKUP AUTOMÁTICO). ESPERE UM POUCO E TENTE DE NOVO."));
     }
     ~RunningJob() { g_running = false; }
     RunningJob(const RunningJob&) = delete;
@@ -488,8 +497,10 @@ void setBeforeVerifying(std::function<void(const QString& file)> hook) {
     g_beforeVerifying = std::move(hook);
 }
 
-void backup(Connection& connection, const QString& directory, const FirebirdServices::LineHandler& onLine) {
-    RunningJob job;
+namespace {
+
+void backupAsRunning(Connection& connection, const QString& directory,
+                     const FirebirdServices::LineHandler& onLine) {
     if (onServer(connection)) {
         backupFromServer(connection, directory, onLine);
         return;
@@ -508,6 +519,46 @@ void backup(Connection& connection, const QString& directory, const FirebirdServ
                                .arg(QDir::toNativeSeparators(partial.path()), *failure));
     verify(partial.path(), before, after, QFileInfo(connection.databasePath()).size(), onLine);
     keepGenerations(partial.path(), directory, onLine);
+}
+
+} // namespace
+
+void backup(Connection& connection, const QString& directory, const FirebirdServices::LineHandler& onLine) {
+    RunningJob job;
+    backupAsRunning(connection, directory, onLine);
+}
+
+void backupInBackground(const Connection& connection, const QString& directory,
+                        std::function<void(std::exception_ptr failure)> done) {
+    auto job = std::make_shared<RunningJob>();
+    const QString path = connection.databasePath();
+    const QString user = connection.userName();
+    const QString password = connection.password();
+    QThread* thread = QThread::create([=, job = std::move(job), done = std::move(done)]() mutable {
+        std::exception_ptr failure;
+        try {
+            // Attachments of its own, as the user-interface thread's connection names the database.
+            Connection own;
+            own.setDatabasePath(path);
+            own.setUserName(user);
+            own.setPassword(password);
+            backupAsRunning(own, directory, {});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // The job ends once done has run: until then a tick, a backup or a restore finds it running.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [job = std::move(job), done = std::move(done), failure] { done(failure); }, Qt::QueuedConnection);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    g_background = thread;
+    thread->start();
+}
+
+void waitForBackground() {
+    if (g_background)
+        g_background->wait();
 }
 
 void restore(Connection& connection, const QString& backupFile, const FirebirdServices::LineHandler& onLine) {

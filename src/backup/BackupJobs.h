@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -13,7 +14,8 @@ class Connection;
 
 // The backup and the restore of the program's database, as the backup screen and the hourly backup run them.
 // Both run on the user-interface thread and the screens let window events through after each progress line,
-// so a job could start from inside another: while one runs, the next is refused.
+// so a job could start from inside another; the hourly backup runs on a thread of its own. While one job
+// runs, the next is refused.
 //
 // Side files carry the name of the file they stand for, so that a job tells the leftovers of an interrupted
 // one from anything else: a backup being written is FileName + ".<random>" + PartialBackupSuffix in the
@@ -51,6 +53,12 @@ public:
     using BrolaviError::BrolaviError;
 };
 
+// A job refused because another is running (the hourly backup, perhaps); the message says to wait.
+class AnotherJobRunning : public BrolaviError {
+public:
+    using BrolaviError::BrolaviError;
+};
+
 // A backup written whole that failed its verification: it replaced nothing, the last good backup stays.
 class UnverifiedBackup : public BrolaviError {
 public:
@@ -80,6 +88,17 @@ void setBeforeVerifying(std::function<void(const QString& file)> hook);
 // interrupted jobs in the directory are removed first. The backup gets the database file's access, never more
 // (see OperatingSystem::restrictAccessLike; from a server, its owner's alone). Throws BrolaviError.
 void backup(Connection& connection, const QString& directory, const FirebirdServices::LineHandler& onLine);
+
+// The same backup on a thread of its own, for the hourly one, which must not hold a sale up while the backup
+// and its verification run: the connection is only read for the database's path and its user, the job opens
+// attachments of its own and tells no progress. The job is running (a tick, a backup or a restore is refused)
+// from this call until done has run on the user-interface thread, with the job's exception or none. Throws
+// BrolaviError at once when another job runs.
+void backupInBackground(const Connection& connection, const QString& directory,
+                        std::function<void(std::exception_ptr failure)> done);
+// Returns once the background backup, if one runs, has ended (its done may not have run yet): before the
+// engine is shut down.
+void waitForBackground();
 
 // Replaces the connection's database by the one in backupFile. The backup is restored into a side file
 // while the connection stays open and must hold the program's tables (ForeignBackup otherwise); only then is

@@ -256,6 +256,8 @@ void TFBackup::BBackupClick() {
         std::rethrow_exception(failure);
     } catch (const BackupJobs::UnverifiedBackup&) {
         Messages::error(UnverifiedMessage);
+    } catch (const BackupJobs::AnotherJobRunning& e) {
+        Messages::warning(e.message());
     } catch (...) {
         Messages::error(QStringLiteral("Não foi possivel realizar o backup!"));
     }
@@ -291,6 +293,8 @@ void TFBackup::BRestoreClick() {
     } catch (const BackupJobs::ForeignBackup&) {
         Messages::error(QStringLiteral("O arquivo selecionado não é um backup do Brolavi!"));
     } catch (const BackupJobs::OtherTillsAttached& e) {
+        Messages::warning(e.message());
+    } catch (const BackupJobs::AnotherJobRunning& e) {
         Messages::warning(e.message());
     } catch (...) {
         Messages::error(QStringLiteral("Não foi possivel realizar a Restauração!"));

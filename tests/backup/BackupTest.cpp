@@ -1,4 +1,5 @@
 #include "FileContents.h"
+#include "HourlyTick.h"
 #include "Printers.h"
 #include "ProgramFixture.h"
 #include "app/uBrolavi.h"
@@ -17,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -24,6 +27,7 @@
 #include <QToolButton>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -565,7 +569,7 @@ TEST_P(RestoreBy, OnlyAMasterRestoresAndOnlyAfterSayingYes) {
     messages.clear();
     QTemporaryDir hourly;
     sql(QStringLiteral("update TABBACKUP set DIRETORIO = ?"), {folderOf(hourly)});
-    QMetaObject::invokeMethod(TelaInicial->Timer1, "timeout");
+    hourlyTick();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.log().join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(hourly.filePath(BackupJobs::FileName)));
 }
@@ -607,14 +611,9 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(c.param.first % 8);
     });
 
-// The timer's own signal, so that an error takes the way a real tick takes.
-void tick() {
-    QMetaObject::invokeMethod(TelaInicial->Timer1, "timeout");
-}
-
 TEST_F(Backup, TheHourlyBackupAsksForADirectoryUntilOneIsStored) {
-    tick();
-    tick();
+    hourlyTick();
+    hourlyTick();
     EXPECT_EQ(messages.log(), QStringList(2, QStringLiteral("custom|BACKUP AUTOMÁTICO!|Por favor selecione o "
                                                             "diretório do backup no BOTÂO BACKUP")));
     EXPECT_EQ(messages.shown.front().icon, QMessageBox::Warning);
@@ -624,7 +623,7 @@ TEST_F(Backup, TheHourlyBackupAsksForADirectoryUntilOneIsStored) {
 
 TEST_F(Backup, TheHourlyBackupWritesSilentlyIntoTheStoredDirectory) {
     sql(QStringLiteral("insert into TABBACKUP (DIRETORIO) values (?)"), {folderOf(backups)});
-    tick();
+    hourlyTick();
     EXPECT_TRUE(messages.shown.isEmpty());
 
     // What it wrote restores to the same rows.
@@ -639,7 +638,7 @@ TEST_F(Backup, AFailingHourlyBackupGoesToTheErrorBoxAndTheTimerGoesOn) {
     ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
     regular.close();
     sql(QStringLiteral("insert into TABBACKUP (DIRETORIO) values (?)"), {regular.fileName() + u'/'});
-    tick();
+    hourlyTick();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.front().kind, Messages::Kind::StandardError);
     EXPECT_TRUE(TelaInicial->Timer1->isActive());
@@ -651,12 +650,48 @@ TEST_F(Backup, AnHourlyTickDuringAJobIsSkipped) {
     int ticks = 0;
     QObject::connect(FBackup->MBackup, &QPlainTextEdit::textChanged, FBackup, [&] {
         if (ticks++ == 0)
-            tick();
+            hourlyTick();
     });
     FBackup->BBackup->click();
     EXPECT_GT(ticks, 1);
     EXPECT_EQ(messages.log(), QStringList{QStringLiteral("plain|Brolavi|Backup realizado com sucesso!")})
         << "neither a second backup nor an error";
+}
+
+// The hourly backup runs beside the shop's work: the tick returns at once, what is sold meanwhile is kept,
+// and a backup or restore asked for meanwhile is refused with a word to wait rather than run over it.
+TEST_F(Backup, TheHourlyBackupRunsWhileTheShopWorks) {
+    sql(QStringLiteral("insert into TABBACKUP (DIRETORIO) values (?)"), {folderOf(backups)});
+    // The backup waits before its verification until the work below is done.
+    auto gate = std::make_shared<QSemaphore>();
+    BackupJobs::setBeforeVerifying([gate](const QString&) { gate->acquire(); });
+    const auto reopen = qScopeGuard([gate] {
+        gate->release();
+        BackupJobs::waitForBackground();
+        BackupJobs::setBeforeVerifying({});
+    });
+    QMetaObject::invokeMethod(TelaInicial->Timer1, "timeout");
+    ASSERT_TRUE(BackupJobs::running()) << "the tick has returned with its backup still under way";
+    addCustomer(3, QStringLiteral("DURANTE O BACKUP"));
+
+    showScreen();
+    FBackup->BBackup->click();
+    files.answers.enqueue(backups.filePath(BackupJobs::FileName));
+    FBackup->SpeedButton2->click();
+    messages.answers.enqueue(QMessageBox::Yes);
+    FBackup->BRestore->click();
+    const QString wait = QStringLiteral("warning|AVISO !|JÁ EXISTE UM BACKUP OU UMA RESTAURAÇÃO EM ANDAMENTO "
+                                        "(TALVEZ O BACKUP AUTOMÁTICO). ESPERE UM POUCO E TENTE DE NOVO.");
+    ASSERT_GE(messages.log().size(), 2);
+    EXPECT_EQ(messages.log().first(), wait);
+    EXPECT_EQ(messages.log().last(), wait);
+
+    gate->release();
+    waitForHourlyBackup();
+    EXPECT_TRUE(TelaInicial->LBackup->text().isEmpty()) << TelaInicial->LBackup->text().toStdString();
+    EXPECT_EQ(customers(), QStringLiteral("ANA SOUZA,JOSE LIMA,DURANTE O BACKUP"));
+    EXPECT_TRUE(customersIn(restoredCopyOf(backups.filePath(BackupJobs::FileName)))
+                    .startsWith(QStringLiteral("ANA SOUZA,JOSE LIMA")));
 }
 
 // Names in a backup folder that are not dated copies, though they look like one: never removed.
@@ -809,7 +844,7 @@ TEST_P(FailedVerification, LeavesTheLastGoodBackupByteForByteAndSaysSo) {
     FBackup->hide();
     messages.clear();
     clock.set(good.addSecs(7200));
-    tick();
+    hourlyTick();
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(TelaInicial->LBackup->text().contains(QStringLiteral("NÃO VERIFICADO")));
     EXPECT_FALSE(TelaInicial->LBackup->toolTip().isEmpty());
@@ -822,7 +857,7 @@ TEST_P(FailedVerification, LeavesTheLastGoodBackupByteForByteAndSaysSo) {
     FBackup->hide();
     BackupJobs::setBeforeVerifying({});
     clock.set(good.addSecs(10800));
-    tick();
+    hourlyTick();
     EXPECT_TRUE(TelaInicial->LBackup->text().isEmpty());
     EXPECT_EQ(customersIn(restoredCopyOf(backups.filePath(BackupJobs::FileName))),
               QStringLiteral("ANA SOUZA,JOSE LIMA,DEPOIS DO BACKUP BOM"));

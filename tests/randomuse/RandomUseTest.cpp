@@ -6,6 +6,7 @@
 // printed with its last events so that the run can be repeated.
 
 #include "Books.h"
+#include "HourlyTick.h"
 #include "ProgramFixture.h"
 #include "RandomUser.h"
 #include "app/uBrolavi.h"
@@ -73,9 +74,17 @@ public:
             return RandomUser::Event{QStringLiteral("login")};
         });
         while (m_done < m_events && m_problems.isEmpty()) {
+            // Now and then the hour strikes between two screens: its backup runs beside what comes next.
+            if (m_user.chance(4))
+                step(mainScreen, [] {
+                    QMetaObject::invokeMethod(TelaInicial->Timer1, "timeout");
+                    return RandomUser::Event{QStringLiteral("the hourly timer")};
+                });
             step(mainScreen, [&] { return m_user.openScreen(mainScreen); });
             printing.shown.clear();
         }
+        // Its outcome told while the seams still answer.
+        waitForHourlyBackup();
         return m_problems;
     }
 
@@ -250,6 +259,9 @@ TEST_F(RandomUseTest, BooksBalanceAfterLongRandomUse) {
         QString folder;
         ~Back() { QDir::setCurrent(folder); }
     } back{workingFolder};
+    // Where the hourly backup writes.
+    sql(QStringLiteral("insert into TABBACKUP (DIRETORIO) values (?)"),
+        {QDir::toNativeSeparators(scratch.path() + QStringLiteral("/"))});
     Books books;
     books.open();
     // The start-up's splash hands over to the login on its own timer: this run starts past both.

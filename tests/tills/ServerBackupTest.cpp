@@ -1,4 +1,5 @@
 #include "FileContents.h"
+#include "HourlyTick.h"
 #include "Printers.h"
 #include "ProgramFixture.h"
 #include "TestDatabase.h"
@@ -96,7 +97,7 @@ protected:
         FBackup->BRestore->click();
         messages.answers.clear();
     }
-    void tick() { QMetaObject::invokeMethod(TelaInicial->Timer1, "timeout"); }
+    void tick() { hourlyTick(); }
 
     TestServer::Database server;
     QTemporaryDir backups;

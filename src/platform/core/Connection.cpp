@@ -6,11 +6,16 @@
 #include "platform/core/FirebirdStatement.h"
 #include "platform/core/FirebirdStatus.h"
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace {
 
 std::function<void(bool)> g_busyHook;
+// The hook is the user-interface thread's (a cursor, a test's other till): a background job's calls stay out
+// of it.
+std::atomic<std::thread::id> g_busyHookThread;
 
 void startTransaction(isc_db_handle* db, isc_tr_handle* tr, Isolation isolation = Isolation::Snapshot) {
     ISC_STATUS_ARRAY status{};
@@ -81,17 +86,18 @@ QVariant fromDriverValue(const QVariant& v, ColumnType type) {
 }
 
 BusyScope::BusyScope() {
-    if (g_busyHook)
+    if (std::this_thread::get_id() == g_busyHookThread.load() && g_busyHook)
         g_busyHook(true);
 }
 
 BusyScope::~BusyScope() {
-    if (g_busyHook)
+    if (std::this_thread::get_id() == g_busyHookThread.load() && g_busyHook)
         g_busyHook(false);
 }
 
 void Connection::setBusyHook(std::function<void(bool)> hook) {
     g_busyHook = std::move(hook);
+    g_busyHookThread = std::this_thread::get_id();
 }
 
 std::function<void(bool)> Connection::busyHook() {

@@ -83,7 +83,7 @@ public:
     // rolled back or failing to commit may have left any dataset's rows out of date.
     bool endedUnitMayHaveWritten(const QString& table) const;
 
-    // Called around every database call (the screens show the wait cursor).
+    // Called around every database call made on the thread that set it (the screens show the wait cursor).
     static void setBusyHook(std::function<void(bool)> hook);
     static std::function<void(bool)> busyHook();
 
