@@ -200,6 +200,34 @@ void checkIsTheProgramsDatabase(const QString& path, const QString& user = TDM::
 
 using Counts = QMap<QString, qint64>;
 
+// A backup whose rows do not match the database's: a bad backup, or rows deleted and others added while it
+// ran (by another till, or by this one beside the hourly backup), which counts taken around it cannot tell
+// apart.
+class RowsDiffer : public UnverifiedBackup {
+public:
+    RowsDiffer(const QString& message, const QString& differences)
+        : UnverifiedBackup(message)
+        , m_differences(differences) {}
+    QString differences() const { return m_differences; }
+
+private:
+    QString m_differences;
+};
+
+// Runs a backup once more when its rows did not match: a backup is called bad when it fails twice.
+template <typename Attempt>
+void withSecondChance(const FirebirdServices::LineHandler& onLine, Attempt attempt) {
+    try {
+        attempt();
+    } catch (const RowsDiffer& e) {
+        tell(onLine,
+             QStringLiteral("As linhas do backup não conferem com as do banco de dados (%1): o banco de "
+                            "dados pode ter mudado durante o backup. Fazendo o backup de novo.")
+                 .arg(e.differences()));
+        attempt();
+    }
+}
+
 // The rows of the connection's database now, through an attachment of its own: the datasets of the connection
 // are not disturbed, and the count is one statement, of one moment.
 Counts rowsNow(const Connection& connection) {
@@ -291,7 +319,7 @@ void verify(const QString& file, const Counts& before, const Counts& after, qint
                                .arg(restored.value(table));
     }
     if (!differences.isEmpty())
-        throw UnverifiedBackup(failed + differences.join(u'\n'));
+        throw RowsDiffer(failed + differences.join(u'\n'), differences.join(QStringLiteral("; ")));
     tell(onLine, QStringLiteral("Backup verificado: %1").arg(describe(restored)));
 }
 
@@ -359,24 +387,26 @@ void keepUnderSecondName(const QString& database, const QString& kept) {
 void backupFromServer(Connection& connection, const QString& directory,
                       const FirebirdServices::LineHandler& onLine) {
     removeInterruptedBackups(directory);
-    const PartialBackup partial(directory);
-    const Counts before = rowsNow(connection);
-    {
-        QFile out(partial.path());
-        if (!out.open(QIODevice::WriteOnly))
-            throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
-                                   .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
-        serverServices(connection, onLine)
-            .backupTo(DatabaseLocation(connection.databasePath()).pathOnServer(), out);
-        out.close();
-        if (out.error() != QFileDevice::NoError)
-            throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
-                                   .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
-    }
-    const Counts after = rowsNow(connection);
-    // The server's database file is out of reach: its restore is about twice its backup.
-    verify(partial.path(), before, after, 2 * QFileInfo(partial.path()).size(), onLine);
-    keepGenerations(partial.path(), directory, onLine);
+    withSecondChance(onLine, [&] {
+        const PartialBackup partial(directory);
+        const Counts before = rowsNow(connection);
+        {
+            QFile out(partial.path());
+            if (!out.open(QIODevice::WriteOnly))
+                throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
+                                       .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
+            serverServices(connection, onLine)
+                .backupTo(DatabaseLocation(connection.databasePath()).pathOnServer(), out);
+            out.close();
+            if (out.error() != QFileDevice::NoError)
+                throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
+                                       .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
+        }
+        const Counts after = rowsNow(connection);
+        // The server's database file is out of reach: its restore is about twice its backup.
+        verify(partial.path(), before, after, 2 * QFileInfo(partial.path()).size(), onLine);
+        keepGenerations(partial.path(), directory, onLine);
+    });
 }
 
 // The server's restore replaces the database in place: no file on its disk can be renamed from here, and a
@@ -507,18 +537,20 @@ void backupAsRunning(Connection& connection, const QString& directory,
     }
     removeInterruptedRestore(connection);
     removeInterruptedBackups(directory);
-    const PartialBackup partial(directory);
-    const Counts before = rowsNow(connection);
-    services(onLine).backup(connection.databasePath(), partial.path());
-    const Counts after = rowsNow(connection);
-    // Set once the engine has written it, whichever way it opened the file: nobody who may not read the
-    // database reads its backup.
-    if (const std::optional<QString> failure =
-            OperatingSystem::restrictAccessLike(connection.databasePath(), partial.path()))
-        throw BrolaviError(QStringLiteral("Não foi possível proteger o arquivo %1\n%2")
-                               .arg(QDir::toNativeSeparators(partial.path()), *failure));
-    verify(partial.path(), before, after, QFileInfo(connection.databasePath()).size(), onLine);
-    keepGenerations(partial.path(), directory, onLine);
+    withSecondChance(onLine, [&] {
+        const PartialBackup partial(directory);
+        const Counts before = rowsNow(connection);
+        services(onLine).backup(connection.databasePath(), partial.path());
+        const Counts after = rowsNow(connection);
+        // Set once the engine has written it, whichever way it opened the file: nobody who may not read the
+        // database reads its backup.
+        if (const std::optional<QString> failure =
+                OperatingSystem::restrictAccessLike(connection.databasePath(), partial.path()))
+            throw BrolaviError(QStringLiteral("Não foi possível proteger o arquivo %1\n%2")
+                                   .arg(QDir::toNativeSeparators(partial.path()), *failure));
+        verify(partial.path(), before, after, QFileInfo(connection.databasePath()).size(), onLine);
+        keepGenerations(partial.path(), directory, onLine);
+    });
 }
 
 } // namespace

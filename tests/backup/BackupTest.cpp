@@ -694,6 +694,34 @@ TEST_F(Backup, TheHourlyBackupRunsWhileTheShopWorks) {
                     .startsWith(QStringLiteral("ANA SOUZA,JOSE LIMA")));
 }
 
+// Rows deleted and others added while a backup runs make its counts differ from those taken around it, as a
+// bad backup's would: the backup is made once more before it is called bad.
+TEST_F(Backup, ABackupWhoseRowsDifferOnceIsMadeAgain) {
+    showScreen();
+    chooseDirectory(backups.filePath(BackupJobs::FileName));
+    FBackup->BBackup->click();
+    const QByteArray older = contents(backups.filePath(BackupJobs::FileName));
+    addCustomer(3, QStringLiteral("DEPOIS DO PRIMEIRO"));
+    int verifications = 0;
+    BackupJobs::setBeforeVerifying([&](const QString& file) {
+        if (verifications++ > 0)
+            return;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(older);
+    });
+    const auto unhook = qScopeGuard([] { BackupJobs::setBeforeVerifying({}); });
+    messages.clear();
+    FBackup->BBackup->click();
+    EXPECT_EQ(verifications, 2);
+    EXPECT_EQ(messages.log(), QStringList{QStringLiteral("plain|Brolavi|Backup realizado com sucesso!")});
+    EXPECT_TRUE(FBackup->MBackup->toPlainText().contains(QStringLiteral("Fazendo o backup de novo")))
+        << FBackup->MBackup->toPlainText().toStdString();
+    EXPECT_EQ(customersIn(restoredCopyOf(backups.filePath(BackupJobs::FileName))),
+              QStringLiteral("ANA SOUZA,JOSE LIMA,DEPOIS DO PRIMEIRO"));
+    EXPECT_EQ(filesIn(backups.path()), (QStringList{dated(), BackupJobs::FileName}));
+}
+
 // Names in a backup folder that are not dated copies, though they look like one: never removed.
 const QStringList NotDatedCopies = {QStringLiteral("DBBROLAVI.bck"),
                                     QStringLiteral("DBBROLAVI-2025-01-01.bck"),
