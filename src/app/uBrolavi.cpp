@@ -231,9 +231,8 @@ void TTelaInicial::hourlyBackupOnServer() {
             return;
         }
         startHourlyBackup(*folder);
-    } catch (const BrolaviError& e) {
-        tellHourly(QStringLiteral("BACKUP AUTOMÁTICO FALHOU EM %1: %2").arg(time, e.message().simplified()),
-                   true, e.message());
+    } catch (const BrolaviError&) {
+        tellHourlyOutcome(time, std::current_exception());
     }
 }
 

@@ -383,30 +383,27 @@ void keepUnderSecondName(const QString& database, const QString& kept) {
     }
 }
 
-// The backup streamed from the server into the directory, through a side file as a backup made here.
-void backupFromServer(Connection& connection, const QString& directory,
-                      const FirebirdServices::LineHandler& onLine) {
-    removeInterruptedBackups(directory);
-    withSecondChance(onLine, [&] {
-        const PartialBackup partial(directory);
-        const Counts before = rowsNow(connection);
-        {
-            QFile out(partial.path());
-            if (!out.open(QIODevice::WriteOnly))
-                throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
-                                       .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
-            serverServices(connection, onLine)
-                .backupTo(DatabaseLocation(connection.databasePath()).pathOnServer(), out);
-            out.close();
-            if (out.error() != QFileDevice::NoError)
-                throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
-                                       .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
-        }
-        const Counts after = rowsNow(connection);
-        // The server's database file is out of reach: its restore is about twice its backup.
-        verify(partial.path(), before, after, 2 * QFileInfo(partial.path()).size(), onLine);
-        keepGenerations(partial.path(), directory, onLine);
-    });
+// One backup streamed from the server into the directory, through a side file as a backup made here.
+void backupOnceFromServer(Connection& connection, const QString& directory,
+                          const FirebirdServices::LineHandler& onLine) {
+    const PartialBackup partial(directory);
+    const Counts before = rowsNow(connection);
+    {
+        QFile out(partial.path());
+        if (!out.open(QIODevice::WriteOnly))
+            throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
+                                   .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
+        serverServices(connection, onLine)
+            .backupTo(DatabaseLocation(connection.databasePath()).pathOnServer(), out);
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            throw BrolaviError(QStringLiteral("Não foi possível gravar o arquivo %1\n%2")
+                                   .arg(QDir::toNativeSeparators(partial.path()), out.errorString()));
+    }
+    const Counts after = rowsNow(connection);
+    // The server's database file is out of reach: its restore is about twice its backup.
+    verify(partial.path(), before, after, 2 * QFileInfo(partial.path()).size(), onLine);
+    keepGenerations(partial.path(), directory, onLine);
 }
 
 // The server's restore replaces the database in place: no file on its disk can be renamed from here, and a
@@ -529,27 +526,34 @@ void setBeforeVerifying(std::function<void(const QString& file)> hook) {
 
 namespace {
 
+// One backup of the database here, by the embedded engine.
+void backupOnceHere(Connection& connection, const QString& directory,
+                    const FirebirdServices::LineHandler& onLine) {
+    const PartialBackup partial(directory);
+    const Counts before = rowsNow(connection);
+    services(onLine).backup(connection.databasePath(), partial.path());
+    const Counts after = rowsNow(connection);
+    // Set once the engine has written it, whichever way it opened the file: nobody who may not read the
+    // database reads its backup.
+    if (const std::optional<QString> failure =
+            OperatingSystem::restrictAccessLike(connection.databasePath(), partial.path()))
+        throw BrolaviError(QStringLiteral("Não foi possível proteger o arquivo %1\n%2")
+                               .arg(QDir::toNativeSeparators(partial.path()), *failure));
+    verify(partial.path(), before, after, QFileInfo(connection.databasePath()).size(), onLine);
+    keepGenerations(partial.path(), directory, onLine);
+}
+
 void backupAsRunning(Connection& connection, const QString& directory,
                      const FirebirdServices::LineHandler& onLine) {
-    if (onServer(connection)) {
-        backupFromServer(connection, directory, onLine);
-        return;
-    }
-    removeInterruptedRestore(connection);
+    const bool fromServer = onServer(connection);
+    if (!fromServer)
+        removeInterruptedRestore(connection);
     removeInterruptedBackups(directory);
     withSecondChance(onLine, [&] {
-        const PartialBackup partial(directory);
-        const Counts before = rowsNow(connection);
-        services(onLine).backup(connection.databasePath(), partial.path());
-        const Counts after = rowsNow(connection);
-        // Set once the engine has written it, whichever way it opened the file: nobody who may not read the
-        // database reads its backup.
-        if (const std::optional<QString> failure =
-                OperatingSystem::restrictAccessLike(connection.databasePath(), partial.path()))
-            throw BrolaviError(QStringLiteral("Não foi possível proteger o arquivo %1\n%2")
-                                   .arg(QDir::toNativeSeparators(partial.path()), *failure));
-        verify(partial.path(), before, after, QFileInfo(connection.databasePath()).size(), onLine);
-        keepGenerations(partial.path(), directory, onLine);
+        if (fromServer)
+            backupOnceFromServer(connection, directory, onLine);
+        else
+            backupOnceHere(connection, directory, onLine);
     });
 }
 

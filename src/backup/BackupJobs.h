@@ -93,7 +93,7 @@ void backup(Connection& connection, const QString& directory, const FirebirdServ
 // and its verification run: the connection is only read for the database's path and its user, the job opens
 // attachments of its own and tells no progress. The job is running (a tick, a backup or a restore is refused)
 // from this call until done has run on the user-interface thread, with the job's exception or none. Throws
-// BrolaviError at once when another job runs.
+// AnotherJobRunning at once when another job runs.
 void backupInBackground(const Connection& connection, const QString& directory,
                         std::function<void(std::exception_ptr failure)> done);
 // Returns once the background backup, if one runs, has ended (its done may not have run yet): before the
