@@ -97,7 +97,6 @@ protected:
         FBackup->BRestore->click();
         messages.answers.clear();
     }
-    void tick() { hourlyTick(); }
 
     TestServer::Database server;
     QTemporaryDir backups;
@@ -176,7 +175,7 @@ TEST_F(ServerBackup, ABackupThatCannotBeWrittenWholeKeepsThePreviousOne) {
 TEST_F(ServerBackup, TheHourlyBackupRunsOnTheOldestTillOnly) {
     sql(QStringLiteral("insert into TABBACKUP (DIRETORIO) values (?)"), {folderOf(backups)});
     auto younger = anotherTill();
-    tick();
+    hourlyTick();
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(QFile::exists(backupFile())) << TelaInicial->LBackup->text().toStdString();
     EXPECT_TRUE(TelaInicial->LBackup->text().startsWith(QStringLiteral("Backup automático feito em ")));
@@ -186,11 +185,11 @@ TEST_F(ServerBackup, TheHourlyBackupRunsOnTheOldestTillOnly) {
     auto older = std::move(younger);
     DM->FDConnection1.close();
     DM->FDConnection1.open();
-    tick();
+    hourlyTick();
     EXPECT_FALSE(QFile::exists(backupFile()));
 
     older->close();
-    tick();
+    hourlyTick();
     EXPECT_TRUE(QFile::exists(backupFile()));
     EXPECT_TRUE(messages.shown.isEmpty());
 }
@@ -201,7 +200,7 @@ TEST_F(ServerBackup, AFailingHourlyBackupIsToldInTheStatusBar) {
     ASSERT_TRUE(regular.open(QIODevice::WriteOnly));
     regular.close();
     sql(QStringLiteral("insert into TABBACKUP (DIRETORIO) values (?)"), {regular.fileName() + u'/'});
-    tick();
+    hourlyTick();
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(TelaInicial->LBackup->text().startsWith(QStringLiteral("BACKUP AUTOMÁTICO FALHOU EM ")))
         << TelaInicial->LBackup->text().toStdString();
